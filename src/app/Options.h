@@ -1,0 +1,32 @@
+#pragma once
+// The game's command line. Every option has a one-line help text; `zapatilo --help` lists them.
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+namespace ZP::App {
+
+struct Options {
+    bool Headless = false;
+    std::optional<std::filesystem::path> DataDir;
+    std::optional<std::string> Content;
+    std::optional<uint64_t> Seed;
+    std::optional<double> Seconds;
+    std::optional<uint64_t> Frames;
+};
+
+// The frame step of a headless run, in seconds of game time.
+inline constexpr float HEADLESS_FRAME_SECONDS = 1.0f / 60.0f;
+
+struct ParseResult {
+    Options Values;
+    // Set when the program should stop at once with this exit code (--help, --version, an error).
+    std::optional<int> ExitCode;
+};
+
+// Help and version go to `out`, errors to `err`.
+ParseResult ParseOptions(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
+
+} // namespace ZP::App

@@ -1,0 +1,69 @@
+// The game's entry point: reads the command line, starts the services and runs the frame loop.
+#include "app/Options.h"
+#include "platform/assets/RemoteAssets.h"
+#include "platform/core/Log.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Random.h"
+#include "platform/scene/Runtime.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/services/Analytics.h"
+#include "platform/services/SettingsStore.h"
+
+#include <chrono>
+#include <iostream>
+#include <thread>
+
+namespace {
+
+// Real time until there is a window to pace the frames.
+void RunRealTime(const ZP::App::Options& options)
+{
+    using Clock = std::chrono::steady_clock;
+    auto& runtime = Engine::Runtime::Get();
+    auto previous = Clock::now();
+    uint64_t frames = 0;
+    while (!runtime.QuitRequested()) {
+        if (options.Frames && frames >= *options.Frames) break;
+        if (options.Seconds && runtime.GetClock().UnscaledTime >= *options.Seconds) break;
+        auto now = Clock::now();
+        runtime.Frame(std::chrono::duration<float>(now - previous).count());
+        previous = now;
+        ++frames;
+        std::this_thread::sleep_until(now + std::chrono::microseconds(16667));
+    }
+}
+
+void RunHeadless(const ZP::App::Options& options)
+{
+    auto& runtime = Engine::Runtime::Get();
+    if (options.Frames) {
+        runtime.RunFrames(*options.Frames, ZP::App::HEADLESS_FRAME_SECONDS);
+    } else if (options.Seconds) {
+        runtime.RunFor(*options.Seconds, ZP::App::HEADLESS_FRAME_SECONDS);
+    } else {
+        while (!runtime.QuitRequested()) runtime.Frame(ZP::App::HEADLESS_FRAME_SECONDS);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    auto parsed = ZP::App::ParseOptions(argc, argv, std::cout, std::cerr);
+    if (parsed.ExitCode) return *parsed.ExitCode;
+    const ZP::App::Options& options = parsed.Values;
+
+    if (options.DataDir) Engine::Paths::SetDataDirOverride(*options.DataDir);
+    if (options.Seed) Engine::Random::InitState(*options.Seed);
+    Engine::SetSettings(Engine::OpenSettingsStore(Engine::Paths::SettingsFile()));
+    if (options.Content) Engine::Assets::Loader().Configure(Engine::Assets::Source::Parse(*options.Content));
+    else Engine::Assets::Loader().Configure(Engine::Assets::Source::LocalFolder(Engine::Paths::ContentDir()));
+
+    Engine::SceneManager::LoadScene(0);
+    if (options.Headless) RunHeadless(options);
+    else RunRealTime(options);
+
+    Engine::Assets::Loader().Shutdown();
+    Engine::Runtime::Get().Reset();
+    return 0;
+}

@@ -1,0 +1,65 @@
+#include "platform/assets/AssetWorker.h"
+
+#include "platform/core/MainThread.h"
+
+#include <exception>
+
+namespace Engine::Assets {
+
+AssetWorker::~AssetWorker() { Stop(false); }
+
+void AssetWorker::Enqueue(Job job)
+{
+    std::lock_guard lock(_mutex);
+    _queue.push_back(std::move(job));
+    if (!_thread.joinable()) {
+        _stop = false;
+        _discardResults = false;
+        _thread = std::thread([this] { RunLoop(); });
+    }
+    _wake.notify_one();
+}
+
+void AssetWorker::Stop(bool postResults)
+{
+    std::deque<Job> dropped;
+    {
+        std::lock_guard lock(_mutex);
+        _discardResults = !postResults;
+        _stop = true;
+        _wake.notify_one();
+    }
+    if (_thread.joinable()) _thread.join();
+    {
+        std::lock_guard lock(_mutex);
+        dropped.swap(_queue);
+    }
+    if (!postResults) return;
+    for (Job& job : dropped)
+        if (job.Dropped) MainThread::Post(job.Dropped());
+}
+
+void AssetWorker::RunLoop()
+{
+    HttpClient http(_stop);
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock lock(_mutex);
+            _wake.wait(lock, [this] { return _stop.load() || !_queue.empty(); });
+            if (_stop) return;
+            job = std::move(_queue.front());
+            _queue.pop_front();
+        }
+        MainThreadStep step;
+        try {
+            step = job.Run(http);
+        } catch (const std::exception&) {
+            // Jobs report their own failures; one that throws anyway is treated as dropped.
+            step = job.Dropped ? job.Dropped() : MainThreadStep{};
+        }
+        if (step && !_discardResults) MainThread::Post(std::move(step));
+    }
+}
+
+} // namespace Engine::Assets
