@@ -19,6 +19,12 @@ ParseResult ParseOptions(int argc, const char* const* argv, std::ostream& out, s
     app.add_option("--seconds", o.Seconds, "Quit after S seconds of game time")->type_name("S")->check(CLI::NonNegativeNumber);
     app.add_option("--frames", o.Frames, "Quit after N frames")->type_name("N");
 
+    auto* save = app.add_subcommand("save", "Support tools for the saved progress");
+    save->fallthrough();
+    auto* show = save->add_subcommand("show", "Print every stored record, deciphered, as key<TAB>JSON");
+    show->fallthrough();
+    save->require_subcommand(1);
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -31,6 +37,7 @@ ParseResult ParseOptions(int argc, const char* const* argv, std::ostream& out, s
         err << "zapatilo: " << error.what() << "\n" << "Run 'zapatilo --help' for the list of options.\n";
         result.ExitCode = 2;
     }
+    o.SaveShow = show->parsed();
     return result;
 }
 

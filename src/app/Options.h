@@ -15,6 +15,8 @@ struct Options {
     std::optional<uint64_t> Seed;
     std::optional<double> Seconds;
     std::optional<uint64_t> Frames;
+    // `zapatilo save show`: print the stored records and exit.
+    bool SaveShow = false;
 };
 
 // The frame step of a headless run, in seconds of game time.

@@ -1,5 +1,7 @@
 // The game's entry point: reads the command line, starts the services and runs the frame loop.
 #include "app/Options.h"
+#include "core/Boot.h"
+#include "datastorage/SaveInspector.h"
 #include "platform/assets/RemoteAssets.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
@@ -56,6 +58,10 @@ int main(int argc, char** argv)
     if (options.DataDir) Engine::Paths::SetDataDirOverride(*options.DataDir);
     if (options.Seed) Engine::Random::InitState(*options.Seed);
     Engine::SetSettings(Engine::OpenSettingsStore(Engine::Paths::SettingsFile()));
+    if (options.SaveShow) return ZP::DataStorage::PrintStoredRecords(Engine::Settings(), std::cout, std::cerr);
+
+    ZP::RegisterScenes();
+    ZP::RegisterAssetDecoders();
     if (options.Content) Engine::Assets::Loader().Configure(Engine::Assets::Source::Parse(*options.Content));
     else Engine::Assets::Loader().Configure(Engine::Assets::Source::LocalFolder(Engine::Paths::ContentDir()));
 

@@ -83,9 +83,13 @@ bool ManifestEntry::HasLabel(std::string_view label) const
 
 std::optional<Manifest> Manifest::Parse(std::string_view json, std::string_view origin)
 {
-    Json document = Json::parse(json.begin(), json.end(), nullptr, false);
-    if (document.is_discarded()) {
-        Log::Error("Manifest {}: not valid JSON; no assets available", origin);
+    Json document;
+    try {
+        document = Json::parse(json.begin(), json.end());
+    } catch (const Json::parse_error& error) {
+        const size_t offset = std::min<size_t>(error.byte > 0 ? error.byte - 1 : 0, json.size());
+        const auto line = 1 + std::count(json.begin(), json.begin() + static_cast<std::ptrdiff_t>(offset), '\n');
+        Log::Error("Manifest {}: not valid JSON (line {}, byte {}); no assets available", origin, line, error.byte);
         return std::nullopt;
     }
     if (!document.is_object()) {

@@ -124,6 +124,8 @@ void WriteCache(const std::filesystem::path& dir, const ManifestEntry& entry, st
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        // A full disk may only show when the last buffer is written out on close.
+        out.close();
         if (!out) {
             Log::Error("Cannot write the asset cache file {}", temporary.string());
             std::filesystem::remove(temporary, error);
@@ -144,6 +146,7 @@ struct RemoteAssetsImpl : std::enable_shared_from_this<RemoteAssetsImpl> {
     uint64_t Generation = 0; // bumped by Configure, so a stale manifest read is ignored
     std::vector<std::function<void(bool)>> ReadyCallbacks;
     std::vector<AssetRequestPtr> Waiting; // requests made before the manifest was ready
+    uint64_t Shutdowns = 0; // bumped by Shutdown, so a request asked for before it fails too
     std::map<std::string, ErasedDecoder, std::less<>> Decoders;
     AssetWorker Worker;
 
@@ -371,12 +374,6 @@ struct RemoteAssetsImpl : std::enable_shared_from_this<RemoteAssetsImpl> {
         }
     }
 
-    void FailAllWaiting(const std::string& error)
-    {
-        auto waiting = std::move(Waiting);
-        Waiting.clear();
-        for (const AssetRequestPtr& request : waiting) Fail(request, error);
-    }
 };
 
 RemoteAssets::RemoteAssets() : _impl(std::make_shared<Impl>()) {}
@@ -420,8 +417,11 @@ namespace {
 // Completions never run inside the call that asked, so callers see one order of events.
 AssetRequestPtr SubmitLater(const std::shared_ptr<RemoteAssets::Impl>& impl, AssetRequestPtr request)
 {
-    MainThread::Post([weak = std::weak_ptr(impl), request] {
-        if (auto self = weak.lock()) self->Submit(request);
+    MainThread::Post([weak = std::weak_ptr(impl), request, shutdowns = impl->Shutdowns] {
+        auto self = weak.lock();
+        if (!self) return;
+        if (self->Shutdowns != shutdowns) self->Fail(request, "the loader was shut down");
+        else self->Submit(request);
     });
     return request;
 }
@@ -440,17 +440,26 @@ AssetRequestPtr RemoteAssets::LoadAssetsByLabel(std::string_view label, Completi
 
 void RemoteAssets::Shutdown()
 {
+    // The aborted and dropped fetches post their failures; the rest is failed here, on the
+    // same later drain, so no callback runs inside this call.
     _impl->Worker.Stop(true);
+    ++_impl->Shutdowns;
     if (_impl->State == ManifestState::Reading) {
         _impl->State = ManifestState::Unread;
-        ++_impl->Generation;
-        auto callbacks = std::move(_impl->ReadyCallbacks);
-        _impl->ReadyCallbacks.clear();
-        for (auto& callback : callbacks)
-            if (callback) callback(false);
+        ++_impl->Generation; // the aborted manifest read's result is ignored
     }
-    // Fetches the worker dropped fail on a later drain; requests still waiting on the manifest fail now.
-    _impl->FailAllWaiting("the loader was shut down");
+    auto callbacks = std::move(_impl->ReadyCallbacks);
+    _impl->ReadyCallbacks.clear();
+    auto waiting = std::move(_impl->Waiting);
+    _impl->Waiting.clear();
+    if (callbacks.empty() && waiting.empty()) return;
+    MainThread::Post([weak = std::weak_ptr(_impl), callbacks = std::move(callbacks), waiting = std::move(waiting)] {
+        auto self = weak.lock();
+        if (!self) return;
+        for (const auto& callback : callbacks)
+            if (callback) callback(false);
+        for (const AssetRequestPtr& request : waiting) self->Fail(request, "the loader was shut down");
+    });
 }
 
 RemoteAssets& Loader()

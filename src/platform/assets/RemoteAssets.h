@@ -34,8 +34,8 @@ struct RemoteAssetsImpl;
 using AssetRequestPtr = std::shared_ptr<AssetRequest>;
 using CompletionCallback = std::function<void(const AssetRequest&)>;
 
-// One running or finished request, shared between the caller and the loader. Everything but
-// Status() is main-thread state; Status() may be read at any time.
+// One running or finished request, shared between the caller and the loader. It is read on
+// the main thread; Status() shows the byte counts the worker updates while the transfer runs.
 class AssetRequest {
 public:
     class Passkey {
@@ -148,7 +148,8 @@ public:
     // Every asset carrying `label`; completes once all have, and fails if any fails or none carries it.
     AssetRequestPtr LoadAssetsByLabel(std::string_view label, CompletionCallback onComplete = {});
 
-    // Aborts the running transfer and fails every unfinished request (on a later drain).
+    // Aborts the running transfer and fails every unfinished request, including those asked for
+    // but not yet started, on a later drain. Requests made afterwards start the loader again.
     void Shutdown();
 
     using Impl = RemoteAssetsImpl;

@@ -410,6 +410,8 @@ void UnloadAll()
     state.Files.reset();
 }
 
+void UnloadUnusedAssets() { Resource().Files.reset(); }
+
 } // namespace Resources
 
 GameObject* Instantiate(const GameObject& original, Transform* parent)

@@ -66,6 +66,9 @@ T* Load(std::string_view path)
 
 // Forgets built templates and the file index (tests; the runtime's reset destroys the objects).
 void UnloadAll();
+// Between scenes: drops the file index so it is read afresh. Built templates stay, since live
+// components may hold references to them and they are cheap to keep.
+void UnloadUnusedAssets();
 
 } // namespace Resources
 

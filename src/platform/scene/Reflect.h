@@ -40,6 +40,14 @@ public:
 
 class Reflector;
 
+// Enumerations whose values content may write by name: declare, next to the enumeration,
+//   bool EnumFromName(std::string_view name, E& value);  const char* EnumName(E value);
+template <class T>
+concept NamedEnum = std::is_enum_v<T> && requires(T value, std::string_view name) {
+    { EnumFromName(name, value) } -> std::same_as<bool>;
+    { EnumName(value) } -> std::convertible_to<std::string_view>;
+};
+
 template <class T>
 concept Reflectable = requires(T& value, Reflector& reflector) { value.Reflect(reflector); };
 
@@ -117,6 +125,14 @@ bool Reflector::Read(const Json& json, T& value, std::string_view name, std::str
     if constexpr (std::is_same_v<T, bool>) {
         if (!json.is_boolean()) return error = "expected true or false", false;
         value = json.get<bool>();
+    } else if constexpr (NamedEnum<T>) {
+        if (json.is_string()) {
+            if (!EnumFromName(json.get_ref<const std::string&>(), value))
+                return error = "unknown name \"" + json.get<std::string>() + "\"", false;
+            return true;
+        }
+        if (!json.is_number_integer()) return error = "expected a name or an integer", false;
+        value = static_cast<T>(json.get<std::underlying_type_t<T>>());
     } else if constexpr (std::is_enum_v<T>) {
         if (!json.is_number_integer()) return error = "expected an integer", false;
         value = static_cast<T>(json.get<std::underlying_type_t<T>>());
@@ -225,7 +241,11 @@ bool Reflector::Read(const Json& json, T& value, std::string_view name, std::str
 template <class T>
 Json Reflector::Write(const T& value)
 {
-    if constexpr (std::is_enum_v<T>) {
+    if constexpr (NamedEnum<T>) {
+        const std::string_view name = EnumName(value);
+        if (!name.empty()) return std::string(name);
+        return static_cast<std::underlying_type_t<T>>(value);
+    } else if constexpr (std::is_enum_v<T>) {
         return static_cast<std::underlying_type_t<T>>(value);
     } else if constexpr (std::is_arithmetic_v<T> || std::is_same_v<T, std::string> || std::is_same_v<T, Json>) {
         return value;

@@ -87,8 +87,7 @@ TEST(CryptoAes128Cbc, PaddingAlwaysAddsUpToOneBlock)
 TEST(CryptoAes128Cbc, RefusesBadInputWithoutThrowing)
 {
     const auto cipher = *Aes128CbcEncrypt(NIST_KEY, NIST_IV, Bytes(R"({"key":"zp_w","data":{}})"));
-    auto truncated = cipher;
-    truncated.pop_back();
+    const std::vector<uint8_t> truncated(cipher.begin(), cipher.end() - 1);
     auto damagedPadding = cipher;
     damagedPadding.back() ^= 0x55;
     const auto wrongKey = FromHex("00000000000000000000000000000001");

@@ -1,0 +1,34 @@
+#include "core/Boot.h"
+
+#include "platform/assets/RemoteAssets.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/core/Paths.h"
+#include "platform/scene/Prefab.h"
+#include "platform/scene/SceneManager.h"
+
+namespace ZP {
+
+namespace {
+
+Engine::SceneManager::Builder ScenePrefab(const char* file)
+{
+    return [file] { Engine::Prefab::BuildFile(Engine::Paths::ContentDir() / "scenes" / file); };
+}
+
+} // namespace
+
+void RegisterScenes()
+{
+    Engine::SceneManager::RegisterScene(SCENE_BOOT, "Boot", ScenePrefab("boot.json"));
+    Engine::SceneManager::RegisterScene(SCENE_MENU, "MainMenu", ScenePrefab("menu.json"));
+}
+
+void RegisterAssetDecoders()
+{
+    Engine::Assets::Loader().RegisterDecoder<Engine::Audio::AudioClip>(
+        "audio", [](std::span<const uint8_t> bytes, std::string& error) {
+            return Engine::Audio::AudioClip::DecodeWav("clip", bytes, error);
+        });
+}
+
+} // namespace ZP

@@ -1,0 +1,80 @@
+#pragma once
+// The one object that lives through every scene change: the save model, the stage and
+// character being played, the scopes chosen in the menu, interface sounds and the scene-change
+// entry point. Reached through GameUtilities::GetGameMaster().
+#include "core/GameData.h"
+#include "datastorage/DataStorage.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Color.h"
+#include "platform/scene/Component.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace ZP {
+
+class GameMaster : public Engine::Behaviour {
+    ZP_COMPONENT(GameMaster, Engine::Behaviour)
+public:
+    bool ShowIntro = true;
+    bool SceneReady = false;
+    bool JumpToSerenata = false;
+    Engine::Ref<Engine::GameObject> TransitionCanvas;
+    std::optional<Gamedata::Mariachi> ActiveMariachi;
+    std::optional<Gamedata::StageScope> CurrentStageScope;
+    std::optional<Gamedata::SkinScope> CurrentSkinScope;
+    std::shared_ptr<Gamedata::DataStageItem> ActiveStage;
+    DataStorage::DataStorage Data;
+
+    int32_t PlayerCoins() const { return Data.wallet.data.coins; }
+    const std::string& StageResource() const { return Data.progress.data.last_played; }
+    const std::string& PlayerCharacterResource() const { return Data.progress.data.current_character; }
+    int32_t EndlessHighWave() const { return Data.wallet.data.run_waves; }
+    int32_t EndlessHighScore() const { return Data.wallet.data.run_coins; }
+    int32_t SerenataHighWave() const { return Data.wallet.data.rhythm_waves; }
+    int32_t SerenataHighScore() const { return Data.wallet.data.rhythm_coins; }
+    bool ViewCreditsButtonNew() const { return Data.progress.data.view_credits_flag; }
+
+    // Starts a fade to `sceneIndex` unless one is already running (then the call is dropped).
+    void LoadScene(int sceneIndex, float fadeIn, float fadeOut, Engine::Color color, bool quitApp);
+    void LoadSceneCompleted(int sceneIndex);
+    void PlaySound(std::shared_ptr<Engine::Audio::AudioClip> clip);
+
+    GameMaster& SetActiveStage(std::shared_ptr<Gamedata::DataStageItem> stage);
+    GameMaster& SetActiveMariachi(Gamedata::Mariachi mariachi);
+    void CreateStageScope(Gamedata::StageList stageSet, StageType type, int32_t index);
+    void DestroyStageScope() { CurrentStageScope.reset(); }
+
+    void SetStageResource(const std::string& resource, bool save);
+    void SetCharacter(const std::string& resource);
+    std::string GetSkinResource(bool current, const std::string& value) const;
+    std::string GetInstrumentResource(bool current, const std::string& value) const;
+    void SetSkin(const std::string& resource, bool current, const std::string& value);
+    void SetInstrument(const std::string& resource, bool current, const std::string& value);
+    void ModifyPlayerCoins(int32_t coins, bool save);
+    void SetEndlessHiScore(int32_t waves, int32_t score);
+    void SetSerenataHiScore(int32_t waves, int32_t score);
+    void SetViewMenuCredits();
+
+    void LoadPlayerConfiguration();
+    void LoadWalletConfiguration();
+    void SavePlayerConfiguration();
+    void SaveWalletConfiguration();
+    void SaveSkins();
+    void SaveAchievementsConfiguration();
+
+    Engine::Audio::AudioSource* MasterAudioSource() const { return _masterAudioSource.Get(); }
+    const std::string& Environment() const { return _environment; }
+
+    void Awake() override;
+    void Start() override;
+
+private:
+    void StartServices();
+
+    Engine::Ref<Engine::Audio::AudioSource> _masterAudioSource;
+    std::string _environment = "production";
+};
+
+} // namespace ZP

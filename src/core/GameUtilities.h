@@ -1,0 +1,49 @@
+#pragma once
+// Shared static helpers: the game master, colours and fonts, renderer walks, template
+// instantiation, and the save-store helpers (defined in datastorage/StoreValues.cpp).
+#include "core/Enums.h"
+#include "platform/core/Color.h"
+#include "platform/scene/GameObject.h"
+
+#include <glm/glm.hpp>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ZP {
+
+class GameMaster;
+class SceneTransition;
+
+class GameUtilities {
+public:
+    // The single game master, created on the first call on an object named "Game Master".
+    static GameMaster& GetGameMaster();
+    // True once GetGameMaster has created it (and it still exists).
+    static bool HasGameMaster();
+
+    // A new empty object carrying a SceneTransition (only GameMaster::LoadScene uses it).
+    static SceneTransition& LoadScene();
+
+    // "RRGGBB" or "RRGGBBAA"; alpha 255 unless the text is exactly 8 characters long.
+    static Engine::Color GetColorFromHex(std::string_view hex);
+    static FontType GetFontType(std::string_view fontName);
+
+    // Clones `asset` under `parent`, sends it "StartUp" with the parent as argument (no
+    // receiver required), mirrors it on x when `flipped`, and places it at local `position`.
+    static Engine::GameObject* InstantiateAsset(Engine::GameObject& asset, Engine::GameObject* parent,
+                                                glm::vec3 position, bool flipped);
+    // Sends `functionName` to every active root object and its children.
+    static void BroadcastAll(std::string_view functionName);
+
+    // Save-store helpers. Values are enciphered with GlobalVariables::CRYPTO_KEY.
+    static std::string SaveStoreValue(const std::string& key, const std::string& rawData);
+    static std::vector<std::string> LoadStoreValue(const std::string& key, bool useJson);
+    static std::vector<std::string> ParseStoreString(const std::string& key, const std::string& value);
+    static void RemoveOldStoreValue(const std::string& key);
+    // Writes the normal ("sa") or master ("sb") stage record from the catalog entries.
+    static void SaveStagesData(std::string_view key);
+};
+
+} // namespace ZP

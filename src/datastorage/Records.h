@@ -1,0 +1,61 @@
+#pragma once
+// Loading and saving the eight progress records: the loaders copy stored values (current JSON
+// records, else legacy comma-separated ones, which are then deleted) into the live catalog
+// entries and write fresh records where none were stored; the savers rebuild each record from
+// the catalog entries and write it whole. The game master and the menu controller call these.
+#include "core/GameData.h"
+#include "datastorage/DataStorage.h"
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace ZP::DataStorage {
+
+inline constexpr const char* KEY_PROGRESS = "zp_p";
+inline constexpr const char* KEY_WALLET = "zp_w";
+inline constexpr const char* KEY_CHARACTERS = "zp_c";
+inline constexpr const char* KEY_SKINS = "zp_s";
+inline constexpr const char* KEY_INSTRUMENTS = "zp_i";
+inline constexpr const char* KEY_ACHIEVEMENTS = "zp_a";
+inline constexpr const char* STAGES_NORMAL = "sa";
+inline constexpr const char* STAGES_MASTER = "sb";
+// Unreadable stored values are kept under their key followed by this, never overwritten blindly.
+inline constexpr const char* CORRUPT_SUFFIX = ".corrupt";
+
+// Loaded when the game master is created, in this order.
+void LoadPlayerConfiguration(DataStorage& data);
+void LoadWalletConfiguration(DataStorage& data);
+
+// The six records the menu loads once per run. Each returns at once when already loaded.
+void SetStageValues(DataStorage& data, const Gamedata::StageList& stageSet, std::string_view key);
+// False as soon as a stage of the normal set other than its last is not completed.
+bool CheckBaseStagesCompleted(const Gamedata::StageList& normalSet);
+void LoadCharacterConfiguration(DataStorage& data, const Gamedata::GameData& catalog);
+void LoadSkinsConfiguration(DataStorage& data, const Gamedata::GameData& catalog, bool baseStagesCompleted);
+void LoadInstrumentsConfiguration(DataStorage& data, const Gamedata::GameData& catalog);
+void LoadAchievementProgress(DataStorage& data, const Gamedata::GameData& catalog);
+// All six in the menu's order: stages "sa", "sb", the completion check, characters, skins,
+// instruments, achievements. Returns BaseStagesCompleted.
+bool LoadMenuRecords(DataStorage& data, const Gamedata::GameData& catalog);
+
+void SavePlayerConfiguration(DataStorage& data);
+void SaveWalletConfiguration(DataStorage& data);
+void SaveCharactersData(DataStorage& data);
+void SaveSkins(DataStorage& data);
+void SaveInstrumentsData(DataStorage& data);
+void SaveStagesData(DataStorage& data, std::string_view key);
+void SaveAchievementsConfiguration(DataStorage& data);
+
+// The record JSON exactly as stored (before encipherment): {"key":...,"data":{...}}.
+std::string ToJson(const Progress& record);
+std::string ToJson(const Wallet& record);
+std::string ToJson(const Characters& record);
+std::string ToJson(const Skins& record);
+std::string ToJson(const Instruments& record);
+std::string ToJson(const Stages& record);
+std::string ToJson(const Achievements& record);
+
+} // namespace ZP::DataStorage
