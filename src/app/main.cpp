@@ -65,6 +65,9 @@ int main(int argc, char** argv)
     if (options.Content) Engine::Assets::Loader().Configure(Engine::Assets::Source::Parse(*options.Content));
     else Engine::Assets::Loader().Configure(Engine::Assets::Source::LocalFolder(Engine::Paths::ContentDir()));
 
+    // Headless frames wait for the loader's worker (up to one frame of real time), so local
+    // content lands on the same frame every run and a download advances at real speed.
+    if (options.Headless) Engine::Assets::Loader().SetLockStep(std::chrono::milliseconds(17));
     Engine::SceneManager::LoadScene(0);
     if (options.Headless) RunHeadless(options);
     else RunRealTime(options);

@@ -48,9 +48,11 @@ protected:
         _cache = std::filesystem::temp_directory_path() / ("zp-boot-cache-" + std::to_string(::getpid()));
         Assets::Loader().SetCacheDir(_cache);
         Assets::Loader().Configure(Assets::Source::LocalFolder(Paths::ContentDir()));
+        Assets::Loader().SetLockStep(std::chrono::milliseconds(500));
     }
     void TearDown() override
     {
+        Assets::Loader().SetLockStep(std::chrono::milliseconds(0));
         Assets::Loader().Shutdown();
         MainThread::Drain();
         Assets::Loader().Configure(Assets::Source::LocalFolder(Paths::ContentDir()));
@@ -65,8 +67,6 @@ protected:
         const auto frames = static_cast<int>(seconds * 60.0);
         for (int i = 0; i < frames; ++i) {
             Frames(1);
-            // The loader reads on its worker thread; a short pause lets a local read land within a frame or two.
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
 

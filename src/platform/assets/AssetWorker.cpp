@@ -20,6 +20,12 @@ void AssetWorker::Enqueue(Job job)
     _wake.notify_one();
 }
 
+bool AssetWorker::WaitIdle(std::chrono::steady_clock::duration budget)
+{
+    std::unique_lock lock(_mutex);
+    return _idle.wait_for(lock, budget, [this] { return _queue.empty() && !_running; });
+}
+
 void AssetWorker::Stop(bool postResults)
 {
     std::deque<Job> dropped;
@@ -33,7 +39,9 @@ void AssetWorker::Stop(bool postResults)
     {
         std::lock_guard lock(_mutex);
         dropped.swap(_queue);
+        _running = false;
     }
+    _idle.notify_all();
     if (!postResults) return;
     for (Job& job : dropped)
         if (job.Dropped) MainThread::Post(job.Dropped());
@@ -50,6 +58,7 @@ void AssetWorker::RunLoop()
             if (_stop) return;
             job = std::move(_queue.front());
             _queue.pop_front();
+            _running = true;
         }
         MainThreadStep step;
         try {
@@ -59,6 +68,11 @@ void AssetWorker::RunLoop()
             step = job.Dropped ? job.Dropped() : MainThreadStep{};
         }
         if (step && !_discardResults) MainThread::Post(std::move(step));
+        {
+            std::lock_guard lock(_mutex);
+            _running = false;
+        }
+        _idle.notify_all();
     }
 }
 

@@ -5,6 +5,7 @@
 #include "platform/assets/HttpClient.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -29,6 +30,9 @@ public:
     // Starts the thread on first use (and again after Stop).
     void Enqueue(Job job);
 
+    // Waits until no job is queued or running, at most `budget`. True when idle.
+    bool WaitIdle(std::chrono::steady_clock::duration budget);
+
     // Aborts the running job, drops the queued ones and joins the thread. With `postResults`
     // the aborted and dropped jobs still post their steps, so their requests fail visibly;
     // without it nothing more reaches the main thread (process exit).
@@ -39,6 +43,8 @@ private:
 
     std::mutex _mutex;
     std::condition_variable _wake;
+    std::condition_variable _idle;
+    bool _running = false; // a job is between being taken and having posted its step
     std::deque<Job> _queue;
     std::thread _thread;
     std::atomic<bool> _stop{false};

@@ -4,6 +4,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/MainThread.h"
 #include "platform/core/Paths.h"
+#include "platform/scene/Runtime.h"
 #include "platform/services/Crypto.h"
 
 #include <fmt/format.h>
@@ -149,6 +150,7 @@ struct RemoteAssetsImpl : std::enable_shared_from_this<RemoteAssetsImpl> {
     uint64_t Shutdowns = 0; // bumped by Shutdown, so a request asked for before it fails too
     std::map<std::string, ErasedDecoder, std::less<>> Decoders;
     AssetWorker Worker;
+    std::unique_ptr<Engine::FrameSystem> LockStep;
 
     std::filesystem::path CacheDir() const { return CacheDirOverride ? *CacheDirOverride : Paths::CacheDir() / "assets"; }
 
@@ -376,9 +378,17 @@ struct RemoteAssetsImpl : std::enable_shared_from_this<RemoteAssetsImpl> {
 
 };
 
-RemoteAssets::RemoteAssets() : _impl(std::make_shared<Impl>()) {}
+RemoteAssets::RemoteAssets() : _impl(std::make_shared<Impl>())
+{
+    // The runtime is made first so it outlives a static loader that registered a frame system.
+    Runtime::Get();
+}
 
-RemoteAssets::~RemoteAssets() { _impl->Worker.Stop(false); }
+RemoteAssets::~RemoteAssets()
+{
+    if (_impl->LockStep) Runtime::Get().RemoveSystem(_impl->LockStep.get());
+    _impl->Worker.Stop(false);
+}
 
 void RemoteAssets::Configure(Source source)
 {
@@ -436,6 +446,38 @@ AssetRequestPtr RemoteAssets::LoadAsset(std::string_view key, CompletionCallback
 AssetRequestPtr RemoteAssets::LoadAssetsByLabel(std::string_view label, CompletionCallback onComplete)
 {
     return SubmitLater(_impl, RequestAccess::Make(std::string(label), true, std::move(onComplete)));
+}
+
+namespace {
+
+class LockStepSystem final : public FrameSystem {
+public:
+    LockStepSystem(std::weak_ptr<RemoteAssetsImpl> impl, std::chrono::milliseconds budget)
+        : _impl(std::move(impl)), _budget(budget)
+    {
+    }
+    void SetBudget(std::chrono::milliseconds budget) { _budget = budget; }
+    // Before the frame drains completions, so what the worker finished lands in this frame.
+    void OnFrameStart() override
+    {
+        if (_budget.count() <= 0) return;
+        if (auto impl = _impl.lock()) impl->Worker.WaitIdle(_budget);
+    }
+
+private:
+    std::weak_ptr<RemoteAssetsImpl> _impl;
+    std::chrono::milliseconds _budget;
+};
+
+} // namespace
+
+void RemoteAssets::SetLockStep(std::chrono::milliseconds budget)
+{
+    if (!_impl->LockStep) {
+        _impl->LockStep = std::make_unique<LockStepSystem>(_impl, budget);
+        Runtime::Get().AddSystem(_impl->LockStep.get());
+    }
+    static_cast<LockStepSystem&>(*_impl->LockStep).SetBudget(budget);
 }
 
 void RemoteAssets::Shutdown()

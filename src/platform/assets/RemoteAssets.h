@@ -11,6 +11,7 @@
 #include "platform/assets/Manifest.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -147,6 +148,11 @@ public:
     AssetRequestPtr LoadAsset(std::string_view key, CompletionCallback onComplete = {});
     // Every asset carrying `label`; completes once all have, and fails if any fails or none carries it.
     AssetRequestPtr LoadAssetsByLabel(std::string_view label, CompletionCallback onComplete = {});
+
+    // Headless runs: each frame first waits up to `budget` for the worker to finish what it is
+    // doing, so local content lands on the same frame every run and downloads advance in step
+    // with game time. Zero turns it off (the default: a window never waits).
+    void SetLockStep(std::chrono::milliseconds budget);
 
     // Aborts the running transfer and fails every unfinished request, including those asked for
     // but not yet started, on a later drain. Requests made afterwards start the loader again.

@@ -3,6 +3,7 @@
 // the renderer draws canvases in sorting order, screen-space overlays last.
 #include "platform/core/Color.h"
 #include "platform/scene/Component.h"
+#include "platform/tween/Tween.h"
 
 #include <glm/glm.hpp>
 
@@ -52,11 +53,11 @@ class GraphicRaycaster : public Behaviour {
 };
 
 // Anything drawn on a canvas: a colour and whether it catches pointers.
-class Graphic : public Behaviour {
+class Graphic : public Behaviour, public ITweenColorTarget {
     ZP_COMPONENT(Graphic, Behaviour)
 public:
-    Color GetColor() const { return _color; }
-    virtual void SetColor(Color color) { _color = color; }
+    Color GetColor() const override { return _color; }
+    void SetColor(Color color) override { _color = color; }
     bool RaycastTarget = true;
 
     void Reflect(Reflector& r) override;
