@@ -100,9 +100,10 @@ std::vector<uint8_t> EncodeWav(const StereoBuffer& buffer)
     const uint32_t frames = static_cast<uint32_t>(buffer.Left.size());
     const uint32_t dataBytes = frames * 4;
     std::vector<uint8_t> bytes;
+    bytes.reserve(44 + dataBytes);
     auto put32 = [&bytes](uint32_t v) { for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(v >> (8 * i))); };
     auto put16 = [&bytes](uint16_t v) { bytes.push_back(static_cast<uint8_t>(v)); bytes.push_back(static_cast<uint8_t>(v >> 8)); };
-    auto tag = [&bytes](const char* t) { bytes.insert(bytes.end(), t, t + 4); };
+    auto tag = [&bytes](const char* t) { for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(t[i])); };
     tag("RIFF");
     put32(36 + dataBytes);
     tag("WAVE");
