@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cstdio>
 #include <ostream>
 
 namespace ZP::App {
@@ -18,6 +19,32 @@ ParseResult ParseOptions(int argc, const char* const* argv, std::ostream& out, s
     app.add_option("--seed", o.Seed, "Seed the random generator, for a repeatable run")->type_name("N");
     app.add_option("--seconds", o.Seconds, "Quit after S seconds of game time")->type_name("S")->check(CLI::NonNegativeNumber);
     app.add_option("--frames", o.Frames, "Quit after N frames")->type_name("N");
+
+    app.add_flag("--offscreen", o.Offscreen, "Render real frames without a display (for screenshots)");
+    app.add_flag("--fullscreen", o.Fullscreen, "Start in full screen (F11 toggles it)");
+    std::string geometry;
+    app.add_option("-g,--geometry", geometry, "Window or frame size, WIDTHxHEIGHT (default 1280x720)")
+        ->type_name("WxH")
+        ->check([](const std::string& text) -> std::string {
+            int w = 0, h = 0;
+            char x = 0;
+            if (std::sscanf(text.c_str(), "%d%c%d", &w, &x, &h) != 3 || (x != 'x' && x != 'X') || w < 16 || h < 16 ||
+                w > 16384 || h > 16384)
+                return "expected WIDTHxHEIGHT, for example 1280x720";
+            return {};
+        });
+    app.add_option("--screenshot", o.Screenshot, "Write a PNG of the frame at --at seconds of game time, then quit")
+        ->type_name("FILE");
+    app.add_option("--at", o.ScreenshotAt, "Game time of the --screenshot frame, in seconds")
+        ->type_name("SECONDS")
+        ->check(CLI::NonNegativeNumber);
+    app.add_option("--audio-out", o.AudioOut, "With --headless, write the mixed sound to a WAV file")->type_name("FILE");
+    app.add_option("--master-volume", o.MasterVolume, "Overall volume, 0 to 1")->check(CLI::Range(0.0f, 1.0f));
+    app.add_option("--music-volume", o.MusicVolume, "Music volume, 0 to 1")->check(CLI::Range(0.0f, 1.0f));
+    app.add_option("--effects-volume", o.EffectsVolume, "Sound-effect volume, 0 to 1")->check(CLI::Range(0.0f, 1.0f));
+    app.add_option("--audio-period", o.AudioPeriod, "Sound output period in frames (lower is less latency; 0: device default)")
+        ->type_name("FRAMES")
+        ->check(CLI::Range(0, 8192));
 
     auto* save = app.add_subcommand("save", "Support tools for the saved progress");
     save->fallthrough();
@@ -38,6 +65,10 @@ ParseResult ParseOptions(int argc, const char* const* argv, std::ostream& out, s
         result.ExitCode = 2;
     }
     o.SaveShow = show->parsed();
+    if (!geometry.empty()) {
+        char x = 0;
+        std::sscanf(geometry.c_str(), "%d%c%d", &o.Width, &x, &o.Height);
+    }
     return result;
 }
 

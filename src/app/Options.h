@@ -15,6 +15,19 @@ struct Options {
     std::optional<uint64_t> Seed;
     std::optional<double> Seconds;
     std::optional<uint64_t> Frames;
+    // Window and rendering.
+    bool Offscreen = false;
+    bool Fullscreen = false;
+    int Width = 1280;
+    int Height = 720;
+    std::optional<std::filesystem::path> Screenshot;
+    double ScreenshotAt = 0.0;
+    // Sound.
+    std::optional<std::filesystem::path> AudioOut;
+    float MasterVolume = 1.0f;
+    float MusicVolume = 1.0f;
+    float EffectsVolume = 1.0f;
+    int AudioPeriod = 0;
     // `zapatilo save show`: print the stored records and exit.
     bool SaveShow = false;
 };
