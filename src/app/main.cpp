@@ -3,6 +3,7 @@
 #include "core/Boot.h"
 #include "datastorage/SaveInspector.h"
 #include "platform/assets/RemoteAssets.h"
+#include "platform/audio/AudioDevice.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Random.h"
@@ -60,6 +61,15 @@ int main(int argc, char** argv)
     Engine::SetSettings(Engine::OpenSettingsStore(Engine::Paths::SettingsFile()));
     if (options.SaveShow) return ZP::DataStorage::PrintStoredRecords(Engine::Settings(), std::cout, std::cerr);
 
+    // Audio starts before the loader's worker thread: the period setting goes through the
+    // environment, which must not race other threads.
+    Engine::Audio::StartAudio({.Loopback = options.Headless,
+                               .OutputFile = options.AudioOut,
+                               .MasterVolume = options.MasterVolume,
+                               .MusicVolume = options.MusicVolume,
+                               .EffectsVolume = options.EffectsVolume,
+                               .PeriodFrames = options.AudioPeriod});
+
     ZP::RegisterScenes();
     ZP::RegisterAssetDecoders();
     if (options.Content) Engine::Assets::Loader().Configure(Engine::Assets::Source::Parse(*options.Content));
@@ -72,6 +82,7 @@ int main(int argc, char** argv)
     if (options.Headless) RunHeadless(options);
     else RunRealTime(options);
 
+    Engine::Audio::StopAudio();
     Engine::Assets::Loader().Shutdown();
     Engine::Runtime::Get().Reset();
     return 0;

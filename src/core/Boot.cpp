@@ -27,7 +27,7 @@ void RegisterAssetDecoders()
 {
     Engine::Assets::Loader().RegisterDecoder<Engine::Audio::AudioClip>(
         "audio", [](std::span<const uint8_t> bytes, std::string& error) {
-            return Engine::Audio::AudioClip::DecodeWav("clip", bytes, error);
+            return Engine::Audio::AudioClip::Decode("clip", bytes, error);
         });
 }
 

@@ -1,5 +1,12 @@
 #include "platform/audio/AudioClip.h"
 
+#include "platform/audio/Resample.h"
+#include "platform/core/Log.h"
+
+#include <vorbis/vorbisfile.h>
+
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace Engine::Audio {
@@ -7,12 +14,73 @@ namespace Engine::Audio {
 AudioClip::AudioClip(std::string name, int channels, int sampleRate, std::vector<float> samples)
     : _name(std::move(name)), _channels(channels), _sampleRate(sampleRate), _samples(std::move(samples))
 {
+    const bool wholeFrames = _channels > 0 && _samples.size() % static_cast<size_t>(_channels) == 0;
+    if (_channels < 1 || _channels > 2 || _sampleRate <= 0 || !wholeFrames) {
+        Log::Error("audio clip {}: {} channels at {} Hz with {} samples is not a mono or stereo sound; it stays silent",
+                   _name, _channels, _sampleRate, _samples.size());
+        _channels = std::clamp(_channels, 1, 2);
+        _sampleRate = SAMPLE_RATE;
+        _samples.clear();
+        return;
+    }
+    if (_sampleRate != SAMPLE_RATE) {
+        Log::Info("audio clip {}: resampling from {} Hz to {} Hz", _name, _sampleRate, SAMPLE_RATE);
+        _samples = Resample(_samples, _channels, _sampleRate, SAMPLE_RATE);
+        _sampleRate = SAMPLE_RATE;
+    }
 }
 
 namespace {
 
 uint32_t ReadU32(const uint8_t* at) { return at[0] | (at[1] << 8) | (at[2] << 16) | (static_cast<uint32_t>(at[3]) << 24); }
 uint16_t ReadU16(const uint8_t* at) { return static_cast<uint16_t>(at[0] | (at[1] << 8)); }
+
+constexpr uint16_t WAVE_PCM = 1;
+constexpr uint16_t WAVE_FLOAT = 3;
+constexpr uint16_t WAVE_EXTENSIBLE = 0xFFFE;
+
+bool TooLong(size_t frames, uint32_t rate) { return frames > static_cast<size_t>(MAX_CLIP_SECONDS) * rate; }
+
+// libvorbisfile reads the asset's bytes in memory through these.
+struct MemoryStream {
+    std::span<const uint8_t> Bytes;
+    size_t At = 0;
+};
+
+size_t StreamRead(void* into, size_t size, size_t count, void* source)
+{
+    auto& stream = *static_cast<MemoryStream*>(source);
+    if (size == 0) return 0;
+    const size_t items = std::min(count, (stream.Bytes.size() - stream.At) / size);
+    std::memcpy(into, stream.Bytes.data() + stream.At, items * size);
+    stream.At += items * size;
+    return items;
+}
+
+int StreamSeek(void* source, ogg_int64_t offset, int whence)
+{
+    auto& stream = *static_cast<MemoryStream*>(source);
+    const auto size = static_cast<ogg_int64_t>(stream.Bytes.size());
+    ogg_int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<ogg_int64_t>(stream.At) : size;
+    if (whence != SEEK_SET && whence != SEEK_CUR && whence != SEEK_END) return -1;
+    const ogg_int64_t target = base + offset;
+    if (target < 0 || target > size) return -1;
+    stream.At = static_cast<size_t>(target);
+    return 0;
+}
+
+long StreamTell(void* source) { return static_cast<long>(static_cast<MemoryStream*>(source)->At); }
+
+const char* VorbisOpenError(int code)
+{
+    switch (code) {
+    case OV_ENOTVORBIS: return "not an Ogg Vorbis stream";
+    case OV_EVERSION: return "unsupported Vorbis version";
+    case OV_EBADHEADER: return "bad Vorbis header";
+    case OV_EREAD: return "the stream cannot be read";
+    default: return "the stream cannot be opened";
+    }
+}
 
 } // namespace
 
@@ -40,20 +108,31 @@ std::shared_ptr<AudioClip> AudioClip::DecodeWav(std::string name, std::span<cons
             channels = ReadU16(bytes.data() + body + 2);
             rate = ReadU32(bytes.data() + body + 4);
             bits = ReadU16(bytes.data() + body + 14);
+            // The extensible header names the real format in the first bytes of its sub-format.
+            if (format == WAVE_EXTENSIBLE && size >= 26) format = ReadU16(bytes.data() + body + 24);
             haveFormat = true;
         } else if (std::memcmp(chunk, "data", 4) == 0) {
             if (!haveFormat) {
                 error = "the data chunk comes before the format chunk";
                 return nullptr;
             }
-            const bool pcm16 = format == 1 && bits == 16;
-            const bool float32 = format == 3 && bits == 32;
-            if ((!pcm16 && !float32) || channels < 1 || channels > 8 || rate < 8000 || rate > 192000) {
-                error = "unsupported sample format (16-bit integer or 32-bit float PCM, 1-8 channels)";
+            const bool pcm16 = format == WAVE_PCM && bits == 16;
+            const bool float32 = format == WAVE_FLOAT && bits == 32;
+            if (!pcm16 && !float32) {
+                error = "unsupported sample format (16-bit integer or 32-bit float PCM)";
+                return nullptr;
+            }
+            if (channels < 1 || channels > 2 || rate < 8000 || rate > 192000) {
+                error = "unsupported layout (mono or stereo, 8 to 192 kHz)";
                 return nullptr;
             }
             const size_t sampleBytes = bits / 8;
-            const size_t count = size / sampleBytes / channels * channels;
+            const size_t frames = size / sampleBytes / channels;
+            if (TooLong(frames, rate)) {
+                error = "longer than the longest clip allowed";
+                return nullptr;
+            }
+            const size_t count = frames * channels;
             std::vector<float> samples(count);
             const uint8_t* data = bytes.data() + body;
             for (size_t i = 0; i < count; ++i) {
@@ -62,6 +141,7 @@ std::shared_ptr<AudioClip> AudioClip::DecodeWav(std::string name, std::span<cons
                 } else {
                     const uint32_t raw = ReadU32(data + i * 4);
                     std::memcpy(&samples[i], &raw, 4);
+                    if (!std::isfinite(samples[i])) samples[i] = 0.0f;
                 }
             }
             return std::make_shared<AudioClip>(std::move(name), channels, static_cast<int>(rate), std::move(samples));
@@ -69,6 +149,80 @@ std::shared_ptr<AudioClip> AudioClip::DecodeWav(std::string name, std::span<cons
         at = body + size + (size & 1);
     }
     error = "no data chunk";
+    return nullptr;
+}
+
+std::shared_ptr<AudioClip> AudioClip::DecodeOgg(std::string name, std::span<const uint8_t> bytes, std::string& error)
+{
+    MemoryStream stream{bytes};
+    OggVorbis_File file;
+    const ov_callbacks callbacks{StreamRead, StreamSeek, nullptr, StreamTell};
+    // On failure the library has already released what it took.
+    if (const int opened = ov_open_callbacks(&stream, &file, nullptr, 0, callbacks); opened < 0) {
+        error = VorbisOpenError(opened);
+        return nullptr;
+    }
+    const vorbis_info* info = ov_info(&file, -1);
+    const int channels = info ? info->channels : 0;
+    const long rate = info ? info->rate : 0;
+    if (channels < 1 || channels > 2 || rate < 8000 || rate > 192000) {
+        ov_clear(&file);
+        error = "unsupported layout (mono or stereo, 8 to 192 kHz)";
+        return nullptr;
+    }
+    const size_t maxFrames = static_cast<size_t>(MAX_CLIP_SECONDS) * static_cast<size_t>(rate);
+    std::vector<float> samples;
+    // The header's length is only a hint for the allocation; the decoded data decides.
+    if (const ogg_int64_t total = ov_pcm_total(&file, -1); total > 0)
+        samples.reserve(std::min(static_cast<size_t>(total), maxFrames) * channels);
+
+    int section = -1;
+    bool holeReported = false;
+    for (;;) {
+        float** pcm = nullptr;
+        int current = 0;
+        const long frames = ov_read_float(&file, &pcm, 4096, &current);
+        if (frames == 0) break;
+        if (frames == OV_HOLE) {
+            // A lost page: the decoder resynchronises and the sound goes on.
+            if (!holeReported) Log::Info("audio clip {}: the stream has a gap; decoding goes on after it", name);
+            holeReported = true;
+            continue;
+        }
+        if (frames < 0) {
+            ov_clear(&file);
+            error = "the stream is corrupt";
+            return nullptr;
+        }
+        if (current != section) {
+            const vorbis_info* link = ov_info(&file, current);
+            if (!link || link->channels != channels || link->rate != rate) {
+                ov_clear(&file);
+                error = "the chained streams change channels or rate";
+                return nullptr;
+            }
+            section = current;
+        }
+        if (samples.size() / channels + static_cast<size_t>(frames) > maxFrames) {
+            ov_clear(&file);
+            error = "longer than the longest clip allowed";
+            return nullptr;
+        }
+        const size_t start = samples.size();
+        samples.resize(start + static_cast<size_t>(frames) * channels);
+        float* out = samples.data() + start;
+        for (long i = 0; i < frames; ++i)
+            for (int c = 0; c < channels; ++c) *out++ = pcm[c][i];
+    }
+    ov_clear(&file);
+    return std::make_shared<AudioClip>(std::move(name), channels, static_cast<int>(rate), std::move(samples));
+}
+
+std::shared_ptr<AudioClip> AudioClip::Decode(std::string name, std::span<const uint8_t> bytes, std::string& error)
+{
+    if (bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0) return DecodeOgg(std::move(name), bytes, error);
+    if (bytes.size() >= 4 && std::memcmp(bytes.data(), "RIFF", 4) == 0) return DecodeWav(std::move(name), bytes, error);
+    error = "neither Ogg Vorbis nor WAV";
     return nullptr;
 }
 
