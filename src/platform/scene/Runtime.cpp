@@ -182,13 +182,14 @@ void Runtime::RunDeferredDestruction()
 // ---- Frame loop ---------------------------------------------------------------------------
 
 template <class F>
-void Runtime::ForEachLiveComponent(F&& call)
+void Runtime::ForEachLiveComponent(uint8_t hook, F&& call)
 {
     // Components added during the pass wait for the next frame.
     size_t count = _components.size();
     for (size_t i = 0; i < count && i < _components.size(); ++i) {
         Component* component = _components[i].Get();
-        if (!component || !component->_started || component->IsDestroying() || !component->IsActiveAndEnabled())
+        if (!component || !(component->GetType().Hooks() & hook) || !component->_started || component->IsDestroying() ||
+            !component->IsActiveAndEnabled())
             continue;
         call(*component);
     }
@@ -218,7 +219,7 @@ void Runtime::RunFixedSteps()
         _clock.FixedTime += Time::FIXED_DELTA_TIME;
         _clock.InFixedStep = true;
         RunStarts();
-        ForEachLiveComponent([](Component& c) { c.FixedUpdate(); });
+        ForEachLiveComponent(TypeInfo::HOOK_FIXED_UPDATE, [](Component& c) { c.FixedUpdate(); });
         for (FrameSystem* system : _systems) system->OnPhysicsStep(Time::FIXED_DELTA_TIME);
         _clock.InFixedStep = false;
     }
@@ -242,13 +243,13 @@ void Runtime::Frame(float deltaSeconds)
     RunStarts();
     RunFixedSteps();
     RunStarts();
-    ForEachLiveComponent([](Component& c) { c.Update(); });
+    ForEachLiveComponent(TypeInfo::HOOK_UPDATE, [](Component& c) { c.Update(); });
 
     StepCoroutines(false);
     RunInvokes();
     for (FrameSystem* system : _systems) system->OnAfterUpdate();
 
-    ForEachLiveComponent([](Component& c) { c.LateUpdate(); });
+    ForEachLiveComponent(TypeInfo::HOOK_LATE_UPDATE, [](Component& c) { c.LateUpdate(); });
     for (FrameSystem* system : _systems) system->OnRender();
 
     StepCoroutines(true);

@@ -143,7 +143,7 @@ private:
     void FreeComponent(Component& component);
     void DestroyCoroutine(Coroutine::Handle top);
     template <class F>
-    void ForEachLiveComponent(F&& call);
+    void ForEachLiveComponent(uint8_t hook, F&& call);
 
     std::map<uint64_t, std::unique_ptr<GameObject>> _objects;
     std::vector<Ref<Component>> _components; // in creation order, for the update passes

@@ -4,6 +4,7 @@
 // animation events, button callbacks). Classes declare themselves with ZP_COMPONENT in the
 // header and ZP_DEFINE_COMPONENT in the source file.
 #include <any>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <memory>
@@ -28,6 +29,9 @@ class TypeInfo {
 public:
     using Factory = std::unique_ptr<Component> (*)();
 
+    // Which per-frame hooks a class overrides, so the frame loop skips the empty ones.
+    enum Hook : uint8_t { HOOK_UPDATE = 1, HOOK_FIXED_UPDATE = 2, HOOK_LATE_UPDATE = 4, HOOK_ALL = 7 };
+
     TypeInfo(std::string name, const TypeInfo* base, Factory factory, std::vector<MethodEntry> methods);
 
     const std::string& Name() const { return _name; }
@@ -38,6 +42,8 @@ public:
     // Looks the name up in this class and then its bases; null when no class has it.
     const MethodEntry* FindMethod(std::string_view name) const;
     bool IsA(const TypeInfo& other) const;
+    uint8_t Hooks() const { return _hooks; }
+    void SetHooks(uint8_t hooks) { _hooks = hooks; }
 
     template <class T>
     static TypeInfo Make(std::string name, const TypeInfo* base, std::vector<MethodEntry> methods)
@@ -53,6 +59,7 @@ private:
     const TypeInfo* _base;
     Factory _factory;
     std::vector<MethodEntry> _methods;
+    uint8_t _hooks = HOOK_ALL;
 };
 
 // Registered component classes by name.
@@ -161,10 +168,20 @@ private:
 #define ZP_DEFINE_COMPONENT(Type, RegisteredName, ...)                                   \
     const ::Engine::TypeInfo& Type::StaticType()                                         \
     {                                                                                    \
-        static const ::Engine::TypeInfo info =                                           \
-            ::Engine::TypeInfo::Make<Type>(RegisteredName, &Type::Super::StaticType(), {__VA_ARGS__}); \
+        static const ::Engine::TypeInfo info = [] {                                      \
+            auto made = ::Engine::TypeInfo::Make<Type>(RegisteredName, &Type::Super::StaticType(), {__VA_ARGS__}); \
+            made.SetHooks(ZP_HOOKS_OF(Type));                                            \
+            return made;                                                                 \
+        }();                                                                             \
         return info;                                                                     \
     }                                                                                    \
     static const ::Engine::TypeRegistrar<Type> ZP_CONCAT(_zpRegistrar, __LINE__);
+
+// Evaluated inside the class's own StaticType, so private overrides count too.
+#define ZP_HOOKS_OF(Type)                                                                          \
+    static_cast<uint8_t>(                                                                          \
+        (std::is_same_v<decltype(&Type::Update), void (::Engine::Component::*)()> ? 0 : ::Engine::TypeInfo::HOOK_UPDATE) | \
+        (std::is_same_v<decltype(&Type::FixedUpdate), void (::Engine::Component::*)()> ? 0 : ::Engine::TypeInfo::HOOK_FIXED_UPDATE) | \
+        (std::is_same_v<decltype(&Type::LateUpdate), void (::Engine::Component::*)()> ? 0 : ::Engine::TypeInfo::HOOK_LATE_UPDATE))
 
 #define ZP_METHOD(Type, Method) ::Engine::MakeMethod<&Type::Method>(#Method)
