@@ -92,6 +92,9 @@ struct FetchResult {
     bool Ok = false;
     std::string Error;
     std::vector<uint8_t> Bytes;
+    // Set when a decoder ran (on the worker, so a long track does not stall a frame).
+    std::shared_ptr<void> Decoded;
+    std::type_index DecodedType{typeid(void)};
 };
 
 bool Matches(const FileDigest& digest, const ManifestEntry& entry)
@@ -263,13 +266,31 @@ struct RemoteAssetsImpl : std::enable_shared_from_this<RemoteAssetsImpl> {
             return [weak, request, result = std::move(result)]() mutable {
                 auto self = weak.lock();
                 if (!self) return;
-                if (result.Ok) self->Succeed(request, std::move(result.Bytes));
+                if (result.Ok) self->Succeed(request, std::move(result));
                 else self->Fail(request, result.Error);
             };
         };
+        // Decoders are pure functions of the bytes, so they run on the worker too.
+        std::optional<ErasedDecoder> decoder;
+        if (auto found = Decoders.find(entry.Type); found != Decoders.end()) decoder = found->second;
+        auto decodeThenFinish = [finish, decoder, key = entry.Key, type = entry.Type](FetchResult result) {
+            if (result.Ok && decoder) {
+                std::string error;
+                result.Decoded = decoder->Decode(result.Bytes, error);
+                if (!result.Decoded) {
+                    result.Ok = false;
+                    result.Bytes.clear();
+                    result.Error = fmt::format("\"{}\" is not a valid {} asset: {}", key, type,
+                                               error.empty() ? "it could not be decoded" : error);
+                } else {
+                    result.DecodedType = decoder->ValueType;
+                }
+            }
+            return finish(std::move(result));
+        };
         AssetWorker::Job job;
         // The worker only touches the request's atomic counters.
-        job.Run = [source, cacheDir, entry, finish, counters = request.get()](HttpClient& http) {
+        job.Run = [source, cacheDir, entry, finish = decodeThenFinish, counters = request.get()](HttpClient& http) {
             if (!source.IsUrl()) {
                 FetchResult result = ReadVerified(source.Folder() / entry.File, entry);
                 if (result.Ok) counters->_downloadedBytes = result.Bytes.size();
@@ -320,22 +341,15 @@ struct RemoteAssetsImpl : std::enable_shared_from_this<RemoteAssetsImpl> {
         Worker.Enqueue(std::move(job));
     }
 
-    void Succeed(const AssetRequestPtr& request, std::vector<uint8_t> bytes)
+    void Succeed(const AssetRequestPtr& request, FetchResult result)
     {
         AssetRequest& r = RequestAccess::Of(request);
         if (r._done) return;
-        if (auto decoder = Decoders.find(r._type); decoder != Decoders.end()) {
-            std::string error;
-            auto value = decoder->second.Decode(bytes, error);
-            if (!value) {
-                Fail(request, fmt::format("\"{}\" is not a valid {} asset: {}", r._key, r._type,
-                                          error.empty() ? "it could not be decoded" : error));
-                return;
-            }
-            r._decoded = std::move(value);
-            r._decodedType = decoder->second.ValueType;
+        if (result.Decoded) {
+            r._decoded = std::move(result.Decoded);
+            r._decodedType = result.DecodedType;
         }
-        r._bytes = std::move(bytes);
+        r._bytes = std::move(result.Bytes);
         r._downloadedBytes = r._bytes.size();
         r._succeeded = true;
         Finish(request);

@@ -135,7 +135,8 @@ public:
     void Initialize(std::function<void(bool ok)> onReady = {});
     bool IsReady() const;
 
-    // Decoded values for every later request of this type; runs on the main thread before completion.
+    // Decoded values for every later request of this type. The decoder runs on the loader's
+    // worker thread, so it must not touch main-thread state.
     template <class T>
     void RegisterDecoder(std::string type, Decoder<T> decode)
     {
