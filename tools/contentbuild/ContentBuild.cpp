@@ -1,32 +1,12 @@
-// The content build: writes the generated assets into the built content folder and the
+// The content build: renders the music and sounds into the built content folder and writes the
 // manifest that the asset loader serves them by.
 //   zp_contentbuild CONTENT_DIR
-#include "tools/contentbuild/Sounds.h"
-
-#include "platform/assets/Manifest.h"
-#include "platform/core/Log.h"
+// ZP_CONTENT_JOBS (environment) caps the threads it uses; the default is one per core.
+#include "Build.h"
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-
-namespace {
-
-bool WriteFile(const std::filesystem::path& file, const std::vector<uint8_t>& bytes)
-{
-    std::filesystem::create_directories(file.parent_path());
-    const auto temporary = file.string() + ".part";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        if (!out) return false;
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, file, error);
-    return !error;
-}
-
-} // namespace
+#include <cstdlib>
+#include <string>
 
 int main(int argc, char** argv)
 {
@@ -34,16 +14,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: zp_contentbuild CONTENT_DIR\n");
         return 2;
     }
-    const std::filesystem::path content = argv[1];
-    std::vector<Engine::Assets::ManifestEntrySource> entries;
-
-    const auto chime = ZP::Tools::EncodeWav(ZP::Tools::RenderBootChime());
-    if (!WriteFile(content / "audio" / "load_complete.wav", chime)) {
-        Engine::Log::Error("Cannot write {}", (content / "audio" / "load_complete.wav").string());
-        return 1;
+    ZP::Tools::BuildOptions options;
+    options.Content = argv[1];
+    if (const char* jobs = std::getenv("ZP_CONTENT_JOBS")) {
+        const int value = std::atoi(jobs);
+        if (value > 0) options.Threads = static_cast<unsigned>(value);
     }
-    entries.push_back({"load_complete", "audio", {"audio", "boot"}, "audio/load_complete.wav"});
-
-    if (!Engine::Assets::WriteManifest(content, entries)) return 1;
-    return 0;
+    const ZP::Tools::BuildSummary summary = ZP::Tools::RunContentBuild(options);
+    return summary.Ok ? 0 : 1;
 }
