@@ -6,7 +6,9 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
+#include "platform/core/Screen.h"
 #include "platform/core/Random.h"
+#include "platform/render/Video.h"
 #include "platform/scene/Runtime.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/services/Analytics.h"
@@ -18,14 +20,14 @@
 
 namespace {
 
-// Real time until there is a window to pace the frames.
+// A window: frames follow the clock (vsync paces them; the sleep caps a display without it).
 void RunRealTime(const ZP::App::Options& options)
 {
     using Clock = std::chrono::steady_clock;
     auto& runtime = Engine::Runtime::Get();
     auto previous = Clock::now();
     uint64_t frames = 0;
-    while (!runtime.QuitRequested()) {
+    while (!runtime.QuitRequested() && Engine::Video::PumpEvents()) {
         if (options.Frames && frames >= *options.Frames) break;
         if (options.Seconds && runtime.GetClock().UnscaledTime >= *options.Seconds) break;
         auto now = Clock::now();
@@ -61,9 +63,24 @@ int main(int argc, char** argv)
     Engine::SetSettings(Engine::OpenSettingsStore(Engine::Paths::SettingsFile()));
     if (options.SaveShow) return ZP::DataStorage::PrintStoredRecords(Engine::Settings(), std::cout, std::cerr);
 
+    // Offscreen frames step like headless ones, so a screenshot --at a time is the same every run.
+    const bool fixedStep = options.Headless || options.Offscreen;
+    Engine::Video::VideoSettings video;
+    video.Mode = options.Headless    ? Engine::Video::Mode::Headless
+                 : options.Offscreen ? Engine::Video::Mode::Offscreen
+                                     : Engine::Video::Mode::Window;
+    video.Width = options.Width;
+    video.Height = options.Height;
+    video.Fullscreen = options.Fullscreen;
+    video.Screenshot = options.Screenshot;
+    video.ScreenshotAt = options.ScreenshotAt;
+    Engine::Screen::SetSize(options.Width, options.Height);
+    if (!Engine::Video::StartVideo(video)) return 1;
+
     // Audio starts before the loader's worker thread: the period setting goes through the
-    // environment, which must not race other threads.
-    Engine::Audio::StartAudio({.Loopback = options.Headless,
+    // environment, which must not race other threads. Fixed-step runs mix on the loopback
+    // device in step with game time.
+    Engine::Audio::StartAudio({.Loopback = fixedStep,
                                .OutputFile = options.AudioOut,
                                .MasterVolume = options.MasterVolume,
                                .MusicVolume = options.MusicVolume,
@@ -75,15 +92,16 @@ int main(int argc, char** argv)
     if (options.Content) Engine::Assets::Loader().Configure(Engine::Assets::Source::Parse(*options.Content));
     else Engine::Assets::Loader().Configure(Engine::Assets::Source::LocalFolder(Engine::Paths::ContentDir()));
 
-    // Headless frames wait for the loader's worker (up to one frame of real time), so local
+    // Fixed-step frames wait for the loader's worker (up to one frame of real time), so local
     // content lands on the same frame every run and a download advances at real speed.
-    if (options.Headless) Engine::Assets::Loader().SetLockStep(std::chrono::milliseconds(17));
+    if (fixedStep) Engine::Assets::Loader().SetLockStep(std::chrono::milliseconds(17));
     Engine::SceneManager::LoadScene(0);
-    if (options.Headless) RunHeadless(options);
+    if (fixedStep) RunHeadless(options);
     else RunRealTime(options);
 
     Engine::Audio::StopAudio();
     Engine::Assets::Loader().Shutdown();
     Engine::Runtime::Get().Reset();
+    Engine::Video::StopVideo();
     return 0;
 }

@@ -4,6 +4,7 @@
 // computes bounds and visibility). main() starts it before the first frame.
 #include <filesystem>
 #include <optional>
+#include <string>
 
 namespace Engine::Video {
 
@@ -14,6 +15,7 @@ struct VideoSettings {
     int Width = 1280;
     int Height = 720;
     bool Fullscreen = false;
+    std::string Title = "Zapatilo";
     // Write a PNG of the first frame rendered at or after ScreenshotAt seconds of game time, then quit.
     std::optional<std::filesystem::path> Screenshot;
     double ScreenshotAt = 0.0;
@@ -24,5 +26,7 @@ bool StartVideo(const VideoSettings& settings);
 void StopVideo();
 // Window mode: handles pending window and input events. False once the player closed the window.
 bool PumpEvents();
+// The mode running now (Headless before StartVideo and after StopVideo).
+Mode CurrentMode();
 
 } // namespace Engine::Video

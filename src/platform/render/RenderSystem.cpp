@@ -1,0 +1,193 @@
+#include "platform/render/RenderSystem.h"
+
+#include "platform/core/Screen.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Time.h"
+#include "platform/scene/Transform.h"
+
+#include <algorithm>
+
+namespace Engine {
+namespace {
+
+// Draws nothing; the frame is still worked out, so bounds and visibility hold headless.
+class NullBackend final : public RenderBackend {
+public:
+    bool DrawsPixels() const override { return false; }
+    void Render(const RenderFrame&) override {}
+    bool ReadPixels(int, int, int, int, std::vector<uint8_t>&) override { return false; }
+};
+
+const Material& DefaultMaterial(const Renderer& renderer)
+{
+    static const std::shared_ptr<Material> toon = Materials::Get("Toon");
+    static const std::shared_ptr<Material> particles = Materials::Get("Particles");
+    const bool effect = dynamic_cast<const ParticleSystem*>(&renderer) || dynamic_cast<const TrailRenderer*>(&renderer);
+    return effect ? *particles : *toon;
+}
+
+} // namespace
+
+RenderSystem& RenderSystem::Get()
+{
+    static RenderSystem system;
+    return system;
+}
+
+RenderSystem::RenderSystem() : _backend(std::make_unique<NullBackend>()) { Runtime::Get().AddSystem(this); }
+
+void RenderSystem::SetBackend(std::unique_ptr<RenderBackend> backend)
+{
+    _backend = backend ? std::move(backend) : std::make_unique<NullBackend>();
+}
+
+void RenderSystem::Add(Renderer& renderer)
+{
+    if (renderer._systemIndex >= 0) return;
+    renderer._systemIndex = static_cast<int>(_renderers.size());
+    _renderers.push_back(&renderer);
+}
+
+void RenderSystem::Remove(Renderer& renderer)
+{
+    int index = renderer._systemIndex;
+    if (index < 0 || index >= static_cast<int>(_renderers.size()) || _renderers[static_cast<size_t>(index)] != &renderer)
+        return;
+    Renderer* last = _renderers.back();
+    _renderers[static_cast<size_t>(index)] = last;
+    last->_systemIndex = index;
+    _renderers.pop_back();
+    renderer._systemIndex = -1;
+}
+
+void RenderSystem::OnWorldCleared()
+{
+    for (Renderer* renderer : _renderers) renderer->_systemIndex = -1;
+    _renderers.clear();
+    _frame = {};
+}
+
+void RenderSystem::Simulate(float dt)
+{
+    // Effects can finish and switch off or destroy their object while stepping, which
+    // changes the renderer list: step over a snapshot.
+    std::vector<Ref<Renderer>> effects;
+    for (Renderer* renderer : _renderers)
+        if (dynamic_cast<ParticleSystem*>(renderer) || dynamic_cast<TrailRenderer*>(renderer)) effects.emplace_back(renderer);
+    for (auto& ref : effects) {
+        Renderer* renderer = ref.Get();
+        if (!renderer || renderer->IsDestroying() || renderer->_systemIndex < 0) continue;
+        if (auto* particles = dynamic_cast<ParticleSystem*>(renderer)) particles->Simulate(dt);
+        else if (auto* trail = dynamic_cast<TrailRenderer*>(renderer)) trail->Simulate(dt);
+    }
+}
+
+void RenderSystem::OnRender()
+{
+    Simulate(Time::DeltaTime());
+    BuildFrame();
+    _backend->Render(_frame);
+}
+
+void RenderSystem::BuildFrame()
+{
+    RenderFrame& frame = _frame;
+    frame.Width = Screen::Width();
+    frame.Height = Screen::Height();
+    frame.Ambient = RenderSettings::AmbientLight();
+    frame.FrameNumber = Time::FrameCount();
+    frame.Lights.clear();
+    frame.Meshes.clear();
+    frame.Cameras.clear();
+
+    for (const Light* light : Light::AllLights()) {
+        if (light->IsDestroying()) continue;
+        glm::vec3 radiance = glm::vec3(light->Color.r, light->Color.g, light->Color.b) * light->Intensity;
+        frame.Lights.push_back({glm::normalize(light->GetTransform().Forward()), radiance, light->CullingMask});
+    }
+
+    // What each renderer is, where it is and what it covers, once for all cameras.
+    enum class Kind : uint8_t { Mesh, Particles, Trail, Nothing };
+    struct Entry {
+        Renderer* Source;
+        Kind What;
+        glm::mat4 Model;
+        int Layer;
+        int MeshIndex;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(_renderers.size());
+    _bounds.clear();
+    for (Renderer* renderer : _renderers) {
+        renderer->_visible = false;
+        Kind kind = Kind::Nothing;
+        if (renderer->IsDestroying() || !renderer->HasContent()) kind = Kind::Nothing;
+        else if (dynamic_cast<MeshRenderer*>(renderer)) kind = Kind::Mesh;
+        else if (dynamic_cast<ParticleSystem*>(renderer)) kind = Kind::Particles;
+        else if (dynamic_cast<TrailRenderer*>(renderer)) kind = Kind::Trail;
+        if (kind == Kind::Nothing) continue;
+        glm::mat4 model = renderer->GetTransform().LocalToWorldMatrix();
+        Bounds local = renderer->LocalBounds();
+        _bounds.push_back(renderer->BoundsInWorldSpace() ? local : local.Transformed(model));
+        entries.push_back({renderer, kind, model, renderer->GetGameObject().Layer(), -1});
+    }
+
+    std::vector<Camera*> cameras = Camera::AllCameras();
+    const Camera* canvasCamera = Camera::Main();
+    if (!canvasCamera && !cameras.empty()) canvasCamera = cameras.front();
+
+    for (Camera* camera : cameras) {
+        CameraView view;
+        view.Source = camera;
+        view.View = camera->WorldToCameraMatrix();
+        view.Projection = camera->ProjectionMatrix();
+        const Transform& eye = camera->GetTransform();
+        view.Position = eye.Position();
+        view.Right = eye.Right();
+        view.Up = eye.Up();
+        view.Forward = eye.Forward();
+        const glm::vec3 forward = view.Forward;
+        view.PixelRect = camera->PixelRect();
+        view.Clear = camera->ClearFlags;
+        view.Background = camera->BackgroundColor;
+        view.DrawsWorldCanvases = camera == canvasCamera;
+        Frustum frustum(view.Projection * view.View);
+
+        for (size_t i = 0; i < entries.size(); ++i) {
+            Entry& entry = entries[i];
+            if (!camera->SeesLayer(entry.Layer) || !frustum.Intersects(_bounds[i])) continue;
+            Renderer& renderer = *entry.Source;
+            renderer._visible = true;
+            const Material& material = renderer._material ? *renderer._material : DefaultMaterial(renderer);
+            float distance = glm::dot(_bounds[i].Center - view.Position, forward);
+            if (entry.What != Kind::Mesh) {
+                auto what = entry.What == Kind::Particles ? TransparentDraw::Kind::Particles : TransparentDraw::Kind::Trail;
+                view.Transparent.push_back({what, 0, &renderer, distance, renderer.SortingOrder});
+                continue;
+            }
+            if (entry.MeshIndex < 0) {
+                entry.MeshIndex = static_cast<int>(frame.Meshes.size());
+                MeshDraw draw;
+                draw.MeshData = static_cast<MeshRenderer&>(renderer).GetMesh().get();
+                draw.MaterialData = &material;
+                draw.Model = entry.Model;
+                Color tint = renderer.GetColor();
+                draw.Tint = {tint.r, tint.g, tint.b, tint.a};
+                draw.Layer = entry.Layer;
+                draw.SortingOrder = renderer.SortingOrder;
+                draw.Mirrored = glm::determinant(glm::mat3(entry.Model)) < 0.0f;
+                frame.Meshes.push_back(draw);
+            }
+            auto index = static_cast<uint32_t>(entry.MeshIndex);
+            if (material.IsTransparent()) view.Transparent.push_back({TransparentDraw::Kind::Mesh, index, &renderer, distance, renderer.SortingOrder});
+            else view.Opaque.push_back(index);
+        }
+        std::stable_sort(view.Transparent.begin(), view.Transparent.end(), [](const TransparentDraw& a, const TransparentDraw& b) {
+            return a.SortingOrder != b.SortingOrder ? a.SortingOrder < b.SortingOrder : a.Distance > b.Distance;
+        });
+        frame.Cameras.push_back(std::move(view));
+    }
+}
+
+} // namespace Engine
