@@ -34,7 +34,7 @@ void Drain(vorbis_dsp_state& dsp, vorbis_block& block, ogg_stream_state& stream,
 } // namespace
 
 std::vector<uint8_t> EncodeOggVorbis(std::span<const float> samples, int channels, int sampleRate, float quality,
-                                     std::string& error)
+                                     std::string& error, const std::string& title)
 {
     vorbis_info info;
     vorbis_info_init(&info);
@@ -46,6 +46,7 @@ std::vector<uint8_t> EncodeOggVorbis(std::span<const float> samples, int channel
     }
     vorbis_comment comment;
     vorbis_comment_init(&comment);
+    if (!title.empty()) vorbis_comment_add_tag(&comment, "TITLE", title.c_str());
     vorbis_dsp_state dsp;
     vorbis_analysis_init(&dsp, &info);
     vorbis_block block;
