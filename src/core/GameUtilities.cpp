@@ -3,11 +3,18 @@
 #include "core/GameMaster.h"
 #include "core/SceneTransition.h"
 #include "datastorage/Records.h"
+#include "platform/core/Mathf.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Material.h"
+#include "platform/render/Renderer.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Prefab.h"
 #include "platform/scene/Runtime.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/Transform.h"
+
+#include <glm/gtx/quaternion.hpp>
 
 #include <charconv>
 
@@ -73,6 +80,71 @@ Engine::GameObject* GameUtilities::InstantiateAsset(Engine::GameObject& asset, E
     if (flipped) copy->GetTransform().SetLocalScale({-1.0f, 1.0f, 1.0f});
     copy->GetTransform().SetLocalPosition(position);
     return copy;
+}
+
+std::vector<Engine::Renderer*> GameUtilities::GetAllRenderers(Engine::Transform& target)
+{
+    std::vector<Engine::Renderer*> found;
+    if (auto* own = target.GetGameObject().GetComponent<Engine::Renderer>()) found.push_back(own);
+    for (Engine::Transform* child : target.Children()) {
+        auto below = GetAllRenderers(*child);
+        found.insert(found.end(), below.begin(), below.end());
+    }
+    return found;
+}
+
+void GameUtilities::SetMaterialColor(const std::vector<DynamicMaterial>& materials, Engine::Color color)
+{
+    for (const auto& entry : materials)
+        if (entry.material) entry.material->SetColor(entry.colorId, color);
+}
+
+void GameUtilities::CreateInterativeBlocks(Engine::GameObject& source, Engine::GameObject& sideAsset,
+                                           Engine::GameObject& midAsset, glm::vec2 colliderMargin)
+{
+    // 1. One box around every placeholder renderer; the placeholders go.
+    const auto renderers = GetAllRenderers(source.GetTransform());
+    Engine::Bounds area;
+    bool first = true;
+    for (auto* renderer : renderers) {
+        const Engine::Bounds bounds = renderer->WorldBounds();
+        if (first) area = bounds, first = false;
+        else area.Encapsulate(bounds);
+        Engine::Runtime::Get().Destroy(&renderer->GetGameObject());
+    }
+    // 2. Whole units, ties to even; a strip under one unit goes (at the end of the frame).
+    const float width = static_cast<float>(Engine::Mathf::RoundToInt(area.Size().x));
+    if (width < 1.0f) Engine::Runtime::Get().Destroy(&source);
+    // 3. The strip starts at the box's left edge.
+    auto& transform = source.GetTransform();
+    glm::vec3 position = transform.Position();
+    position.x = static_cast<float>(Engine::Mathf::RoundToInt(area.Center.x - area.Size().x * 0.5f));
+    transform.SetPosition(position);
+    // 4. The lethal capsule, shortened by the margin at each end.
+    if (auto* capsule = source.GetComponent<Engine::CapsuleCollider>()) {
+        const float height = width - (colliderMargin.x + colliderMargin.y);
+        capsule->SetHeight(height);
+        capsule->SetCenter({colliderMargin.x + height * 0.5f, 0.0f, 0.0f});
+    }
+    // 5. End pieces and the w - 1 middle tiles.
+    InstantiateAsset(sideAsset, &source, {0.0f, 0.0f, 0.0f}, false);
+    InstantiateAsset(sideAsset, &source, {width, 0.0f, 0.0f}, true);
+    for (int tile = 0; static_cast<float>(tile) < width - 1.0f; ++tile)
+        InstantiateAsset(midAsset, &source, {static_cast<float>(tile) + 0.5f, 0.0f, 0.0f}, false);
+}
+
+glm::vec3 GameUtilities::GetGroundedPosition(glm::vec3 rawPosition, uint32_t scenarioLayerMask,
+                                             Engine::Transform* rotateTransform)
+{
+    constexpr float GROUND_SEARCH_DISTANCE = 20.0f;
+    Engine::RaycastHit hit;
+    if (!Engine::Physics::Raycast(rawPosition, {0.0f, -1.0f, 0.0f}, hit, GROUND_SEARCH_DISTANCE, scenarioLayerMask))
+        return rawPosition;
+    if (rotateTransform) {
+        const glm::quat toSurface = glm::rotation(glm::normalize(rotateTransform->Up()), glm::normalize(hit.Normal));
+        rotateTransform->SetRotation(toSurface * rotateTransform->Rotation());
+    }
+    return hit.Point;
 }
 
 void GameUtilities::BroadcastAll(std::string_view functionName)

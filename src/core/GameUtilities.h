@@ -7,11 +7,23 @@
 
 #include <glm/glm.hpp>
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+namespace Engine {
+class Renderer;
+class Material;
+} // namespace Engine
+
 namespace ZP {
+
+// A material and the name of its colour property, for SetMaterialColor.
+struct DynamicMaterial {
+    std::shared_ptr<Engine::Material> material;
+    std::string colorId;
+};
 
 class GameMaster;
 class SceneTransition;
@@ -34,6 +46,19 @@ public:
     // receiver required), mirrors it on x when `flipped`, and places it at local `position`.
     static Engine::GameObject* InstantiateAsset(Engine::GameObject& asset, Engine::GameObject* parent,
                                                 glm::vec3 position, bool flipped);
+    // The renderer of `target` itself, then those of its descendants, depth first in child order.
+    static std::vector<Engine::Renderer*> GetAllRenderers(Engine::Transform& target);
+    static void SetMaterialColor(const std::vector<DynamicMaterial>& materials, Engine::Color color);
+    // Replaces the placeholder meshes under `source` with a strip of whole-unit tiles (side
+    // pieces at both ends, the far one mirrored, middle pieces between) and fits its capsule
+    // collider to the strip less the margins at each end.
+    static void CreateInterativeBlocks(Engine::GameObject& source, Engine::GameObject& sideAsset,
+                                       Engine::GameObject& midAsset, glm::vec2 colliderMargin);
+    // The terrain point straight below `rawPosition` within 20 units (turning `rotateTransform`
+    // to the surface when given), or `rawPosition` when nothing is there.
+    static glm::vec3 GetGroundedPosition(glm::vec3 rawPosition, uint32_t scenarioLayerMask,
+                                         Engine::Transform* rotateTransform = nullptr);
+
     // Sends `functionName` to every active root object and its children.
     static void BroadcastAll(std::string_view functionName);
 
