@@ -2,6 +2,7 @@
 
 #include "platform/animation/AnimationJson.h"
 #include "platform/core/Log.h"
+#include "platform/core/FileIndex.h"
 #include "platform/core/Paths.h"
 
 #include <algorithm>
@@ -23,7 +24,7 @@ using ClipTable = std::map<std::string, std::shared_ptr<const AnimationClip>, st
 
 struct AssetState {
     std::optional<std::filesystem::path> Root;
-    std::optional<std::map<std::string, std::filesystem::path, std::less<>>> Files;
+    std::optional<FileIndex> Files;
     std::map<std::string, std::shared_ptr<const AnimatorController>, std::less<>> Controllers;
     std::map<std::string, std::shared_ptr<const AnimationClip>, std::less<>> Clips;
     std::map<std::string, std::weak_ptr<const AnimatorController>, std::less<>> Inline;
@@ -38,19 +39,10 @@ AssetState& Assets()
 std::filesystem::path AssetRoot() { return Assets().Root ? *Assets().Root : Paths::ContentDir() / "animations"; }
 
 // File names come from the folder listing; a requested path is only compared with them.
-const std::map<std::string, std::filesystem::path, std::less<>>& AssetFiles()
+const FileIndex& AssetFiles()
 {
     auto& files = Assets().Files;
-    if (files) return *files;
-    files.emplace();
-    std::error_code error;
-    std::filesystem::path root = AssetRoot();
-    if (!std::filesystem::is_directory(root, error)) return *files;
-    for (auto it = std::filesystem::recursive_directory_iterator(root, error);
-         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
-        if (!it->is_regular_file() || it->path().extension() != ".json") continue;
-        files->emplace(std::filesystem::relative(it->path(), root).replace_extension().generic_string(), it->path());
-    }
+    if (!files) files = IndexJsonFiles(AssetRoot());
     return *files;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/scene/Prefab.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/FileIndex.h"
 #include "platform/core/Paths.h"
 #include "platform/scene/Runtime.h"
 #include "platform/scene/SceneManager.h"
@@ -285,7 +286,7 @@ std::optional<Json> ReadJsonFile(const std::filesystem::path& file)
 struct ResourceState {
     std::optional<std::filesystem::path> Root;
     std::map<std::string, Resources::Builder, std::less<>> Builders;
-    std::optional<std::map<std::string, std::filesystem::path, std::less<>>> Files;
+    std::optional<FileIndex> Files;
     std::map<std::string, Ref<GameObject>, std::less<>> Loaded;
     Ref<GameObject> Holder;
 };
@@ -303,20 +304,10 @@ std::filesystem::path ResourceRoot()
 
 // The index of template files, by path without ".json". Names come from the folder listing,
 // so a requested path is only ever compared with them, never opened.
-const std::map<std::string, std::filesystem::path, std::less<>>& ResourceFiles()
+const FileIndex& ResourceFiles()
 {
     auto& files = Resource().Files;
-    if (files) return *files;
-    files.emplace();
-    std::error_code error;
-    std::filesystem::path root = ResourceRoot();
-    if (!std::filesystem::is_directory(root, error)) return *files;
-    for (auto it = std::filesystem::recursive_directory_iterator(root, error);
-         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
-        if (!it->is_regular_file() || it->path().extension() != ".json") continue;
-        std::string key = std::filesystem::relative(it->path(), root).replace_extension().generic_string();
-        files->emplace(std::move(key), it->path());
-    }
+    if (!files) files = IndexJsonFiles(ResourceRoot());
     return *files;
 }
 
