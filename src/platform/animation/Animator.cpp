@@ -368,11 +368,10 @@ bool Animator::HasState(int layer, int stateHash) const
     return layer >= 0 && layer < LayerCount() && _controller->Layers[layer].FindState(stateHash) >= 0;
 }
 
-AnimatorStateInfo Animator::GetCurrentStateInfo(int layer) const
+AnimatorStateInfo Animator::StateInfoOf(int layer, const Playing& playing) const
 {
     AnimatorStateInfo info;
-    if (layer < 0 || layer >= LayerCount() || _layers[layer].Current.State < 0) return info;
-    const Playing& playing = _layers[layer].Current;
+    if (playing.State < 0) return info;
     const AnimatorState& state = _controller->Layers[layer].States[playing.State];
     info.Name = state.Name;
     info.NameHash = state.Hash;
@@ -383,19 +382,16 @@ AnimatorStateInfo Animator::GetCurrentStateInfo(int layer) const
     return info;
 }
 
+AnimatorStateInfo Animator::GetCurrentStateInfo(int layer) const
+{
+    if (layer < 0 || layer >= LayerCount()) return {};
+    return StateInfoOf(layer, _layers[layer].Current);
+}
+
 AnimatorStateInfo Animator::GetNextStateInfo(int layer) const
 {
-    AnimatorStateInfo info;
-    if (layer < 0 || layer >= LayerCount() || _layers[layer].Next.State < 0) return info;
-    const Playing& playing = _layers[layer].Next;
-    const AnimatorState& state = _controller->Layers[layer].States[playing.State];
-    info.Name = state.Name;
-    info.NameHash = state.Hash;
-    info.Length = static_cast<float>(state.CycleLength());
-    info.NormalizedTime = static_cast<float>(playing.Time / state.CycleLength());
-    info.Speed = state.Speed;
-    info.Loop = state.Loops();
-    return info;
+    if (layer < 0 || layer >= LayerCount()) return {};
+    return StateInfoOf(layer, _layers[layer].Next);
 }
 
 bool Animator::IsInTransition(int layer) const

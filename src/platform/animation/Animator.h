@@ -150,6 +150,8 @@ private:
         double PreviousNormalized = 0, Normalized = 0; // of Current, this pass
         bool EnteredThisPass = false;
     };
+    AnimatorStateInfo StateInfoOf(int layer, const Playing& playing) const;
+
     // One animated property of one object.
     struct Binding {
         std::string Path;
