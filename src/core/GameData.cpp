@@ -43,19 +43,6 @@ constexpr std::array<const char*, 3> ACHIEVEMENT_STATE_NAMES = {"hidden", "revea
 constexpr std::array<const char*, 6> UNLOCK_TYPE_NAMES = {"global", "gameplay", "regularStages",
                                                           "masterStages", "serenata", "menu"};
 
-// The reflector takes any integer for a named enumeration; one outside the enumeration is
-// as bad as an unknown name.
-template <class E>
-void EnumField(Engine::Reflector& r, std::string_view name, E& value)
-{
-    const E before = value;
-    r.Field(name, value);
-    if (r.IsReading() && *EnumName(value) == '\0') {
-        r.Fail(name, "no such value " + std::to_string(static_cast<std::underlying_type_t<E>>(value)));
-        value = before;
-    }
-}
-
 const char* const TOP_LEVEL_KEYS[] = {"BundleVersion", "Stages", "Master", "Characters", "Skins", "Instruments",
                                       "Achievements"};
 
@@ -183,7 +170,7 @@ void DataStageItem::Reflect(Engine::Reflector& r)
 {
     r.Field("Title", Title);
     r.Field("Resource", Resource);
-    EnumField(r, "State", State);
+    r.Field("State", State);
     r.Field("IsCompleted", IsCompleted);
     r.Field("IsNew", IsNew);
     r.Field("RunMedal", RunMedal);
@@ -200,10 +187,10 @@ void DataStageItem::Reflect(Engine::Reflector& r)
 
 void DataCharacterItem::Reflect(Engine::Reflector& r)
 {
-    EnumField(r, "Mariachi", Mariachi);
+    r.Field("Mariachi", Mariachi);
     r.Field("Locked", Locked);
     r.Field("Cost", Cost);
-    EnumField(r, "UnlockType", UnlockType);
+    r.Field("UnlockType", UnlockType);
     r.Field("AltText", AltText);
     r.Field("NameTextId", NameTextId);
     r.Field("DescTextId", DescTextId);
@@ -214,11 +201,11 @@ void DataSkinItem::Reflect(Engine::Reflector& r)
 {
     r.Field("Name", Name);
     r.Field("Resource", Resource);
-    EnumField(r, "State", State);
+    r.Field("State", State);
     r.Field("IsNew", IsNew);
     r.Field("Description", Description);
     r.Field("Cost", Cost);
-    EnumField(r, "UnlockType", UnlockType);
+    r.Field("UnlockType", UnlockType);
     r.Field("AltText", AltText);
     r.Field("OrderIndex", OrderIndex);
 }
@@ -230,7 +217,7 @@ void DataInstrumentItem::Reflect(Engine::Reflector& r)
     r.Field("Locked", Locked);
     r.Field("Description", Description);
     r.Field("Cost", Cost);
-    EnumField(r, "UsedBy", UsedBy);
+    r.Field("UsedBy", UsedBy);
     r.Field("OrderIndex", OrderIndex);
 }
 
@@ -239,12 +226,12 @@ void DataAchievementItem::Reflect(Engine::Reflector& r)
     r.Field("AchievementId", AchievementId);
     r.Field("Title", Title);
     r.Field("Description", Description);
-    EnumField(r, "State", State);
+    r.Field("State", State);
     r.Field("Xp", Xp);
     r.Field("Date", Date);
     r.Field("Image", Image);
     r.Field("LockedImage", LockedImage);
-    EnumField(r, "UnlockBy", UnlockBy);
+    r.Field("UnlockBy", UnlockBy);
 }
 
 std::optional<GameData> GameData::Parse(std::string_view json, std::string_view origin)

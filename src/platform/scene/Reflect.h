@@ -132,7 +132,11 @@ bool Reflector::Read(const Json& json, T& value, std::string_view name, std::str
             return true;
         }
         if (!json.is_number_integer()) return error = "expected a name or an integer", false;
-        value = static_cast<T>(json.get<std::underlying_type_t<T>>());
+        const auto number = json.get<std::underlying_type_t<T>>();
+        // Out-of-range numbers would hold a value no code handles.
+        if (std::string_view(EnumName(static_cast<T>(number))).empty())
+            return error = "no such value " + std::to_string(number), false;
+        value = static_cast<T>(number);
     } else if constexpr (std::is_enum_v<T>) {
         if (!json.is_number_integer()) return error = "expected an integer", false;
         value = static_cast<T>(json.get<std::underlying_type_t<T>>());
