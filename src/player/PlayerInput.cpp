@@ -1,0 +1,3 @@
+#include "player/PlayerInput.h"
+
+ZP_DEFINE_COMPONENT(ZP::Player::PlayerInput, "PlayerInput")
