@@ -146,7 +146,8 @@ TEST(BuiltMusic, TheGameDecodesTheMusic)
         const auto clip = Engine::Audio::AudioClip::Decode(key, ReadBytes(FileOf(key)), error);
         ASSERT_TRUE(clip) << key << ": " << error;
         EXPECT_EQ(clip->Frequency(), SAMPLE_RATE) << key;
-        EXPECT_EQ(clip->Channels(), 2) << key;
+        // Melodies are mono: they play centred over the stereo backing.
+        EXPECT_EQ(clip->Channels(), key.ends_with("_pedro") ? 1 : 2) << key;
         if (!key.starts_with("load")) {
             const auto ours = Decode(key);
             ASSERT_TRUE(ours);

@@ -29,7 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 
-constexpr int STAMP_VERSION = 1;
+constexpr int STAMP_VERSION = 2;
 const char* const STAMP_FOLDER = ".contentbuild";
 
 std::string ReadText(const fs::path& file)

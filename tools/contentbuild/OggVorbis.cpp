@@ -6,14 +6,15 @@
 namespace ZP::Tools {
 
 // The game's own codec, so what the build measures is what the game decodes.
-std::vector<uint8_t> EncodeOggVorbis(const StereoBuffer& buffer, float quality, const std::string& title)
+std::vector<uint8_t> EncodeOggVorbis(const StereoBuffer& buffer, float quality, const std::string& title, bool mono)
 {
+    std::string error;
+    if (mono) return Engine::Audio::EncodeOggVorbis(buffer.Left, 1, SAMPLE_RATE, quality, error, title);
     std::vector<float> interleaved(buffer.Left.size() * 2);
     for (size_t i = 0; i < buffer.Left.size(); ++i) {
         interleaved[2 * i] = buffer.Left[i];
         interleaved[2 * i + 1] = buffer.Right[i];
     }
-    std::string error;
     return Engine::Audio::EncodeOggVorbis(interleaved, 2, SAMPLE_RATE, quality, error, title);
 }
 
@@ -21,15 +22,16 @@ std::optional<StereoBuffer> DecodeOggVorbis(const std::vector<uint8_t>& bytes, s
 {
     const auto clip = Engine::Audio::AudioClip::DecodeOgg("decoded", bytes, error);
     if (!clip) return std::nullopt;
-    if (clip->Channels() != 2 || clip->Frequency() != SAMPLE_RATE) {
-        error = "not a stereo 48 kHz stream";
+    if (clip->Frequency() != SAMPLE_RATE) {
+        error = "not a 48 kHz stream";
         return std::nullopt;
     }
     StereoBuffer buffer(clip->FrameCount());
     const auto samples = clip->Samples();
+    const size_t step = static_cast<size_t>(clip->Channels());
     for (size_t i = 0; i < buffer.Left.size(); ++i) {
-        buffer.Left[i] = samples[2 * i];
-        buffer.Right[i] = samples[2 * i + 1];
+        buffer.Left[i] = samples[step * i];
+        buffer.Right[i] = samples[step * i + step - 1];
     }
     return buffer;
 }

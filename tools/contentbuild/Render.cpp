@@ -89,9 +89,10 @@ Measurement Measure(const std::string& key, const StereoBuffer& mix, const Score
     return m;
 }
 
-OutputFile Audio(const std::string& key, std::vector<std::string> labels, const StereoBuffer& buffer, const std::string& title)
+OutputFile Audio(const std::string& key, std::vector<std::string> labels, const StereoBuffer& buffer, const std::string& title,
+                 bool mono = false)
 {
-    return {key, "audio", std::move(labels), "audio/music/" + key + ".ogg", EncodeOggVorbis(buffer, MUSIC_QUALITY, title)};
+    return {key, "audio", std::move(labels), "audio/music/" + key + ".ogg", EncodeOggVorbis(buffer, MUSIC_QUALITY, title, mono)};
 }
 
 OutputFile Map(const std::string& key, const std::string& xml)
@@ -131,6 +132,12 @@ RenderResult RenderMix(const Score& score, const Track& track, TaskPool& pool)
     return result;
 }
 
+// Both channels become their mean, so measuring the buffer measures the mono file as played.
+void FoldToMono(StereoBuffer& buffer)
+{
+    for (size_t f = 0; f < buffer.Left.size(); ++f) buffer.Left[f] = buffer.Right[f] = 0.5f * (buffer.Left[f] + buffer.Right[f]);
+}
+
 RenderResult RenderRhythm(const Score& score, const Track& track, TaskPool& pool)
 {
     Performance perf = Arrange(score, track, false);
@@ -154,6 +161,7 @@ RenderResult RenderRhythm(const Score& score, const Track& track, TaskPool& pool
     backing.Scale(Gain(IntegratedLoudness(backing), BACKING_LOUDNESS));
     for (StereoBuffer& melody : melodies) {
         FadeOut(melody, 0.4);
+        FoldToMono(melody);
         melody.Scale(Gain(IntegratedLoudness(melody), MELODY_LOUDNESS));
     }
     // One gain curve for all seven files keeps them aligned and keeps every pairing the game
@@ -186,7 +194,7 @@ RenderResult RenderRhythm(const Score& score, const Track& track, TaskPool& pool
         for (size_t i = 0; i < mariachis.size(); ++i)
             group.Run([&, i] {
                 result.Files[1 + i] = Audio(track.Key + "_" + mariachis[i].Name, {"audio", "melody"}, melodies[i],
-                                            score.Title + " (" + mariachis[i].Name + ")");
+                                            score.Title + " (" + mariachis[i].Name + ")", true);
             });
     }
     result.Files.back() = Map(track.Key, WriteBeatMap(perf.Beats, notes));
