@@ -220,6 +220,9 @@ public:
 
     Json Describe(const Object* target) override
     {
+        // A transform is named by its object's id (the object stands for its transform), since
+        // the written node declares no id of the transform itself.
+        if (const auto* transform = dynamic_cast<const Transform*>(target)) target = &transform->GetGameObject();
         if (auto found = _ids.find(target); found != _ids.end()) return Json{{"ref", found->second}};
         // Templates stay shared: a copy points at the same template as its original.
         if (!_externals) return nullptr;

@@ -127,7 +127,7 @@ void Runtime::FreeComponent(Component& component)
     if (component._awoken) component.OnDestroy();
     StopCoroutines(component);
     if (auto* behaviour = dynamic_cast<Behaviour*>(&component)) CancelInvokes(*behaviour, {});
-    for (FrameSystem* system : _systems) system->OnObjectDestroyed(component);
+    ForEachSystem([&](FrameSystem& system) { system.OnObjectDestroyed(component); });
 }
 
 void Runtime::FreeObject(GameObject& object)
@@ -139,7 +139,7 @@ void Runtime::FreeObject(GameObject& object)
         FreeObject(child);
     }
     for (auto& component : object._components) FreeComponent(*component);
-    for (FrameSystem* system : _systems) system->OnObjectDestroyed(object);
+    ForEachSystem([&](FrameSystem& system) { system.OnObjectDestroyed(object); });
     object.GetTransform().DetachFromParent();
     _objects.erase(object.InstanceId());
 }
@@ -220,7 +220,7 @@ void Runtime::RunFixedSteps()
         _clock.InFixedStep = true;
         RunStarts();
         ForEachLiveComponent(TypeInfo::HOOK_FIXED_UPDATE, [](Component& c) { c.FixedUpdate(); });
-        for (FrameSystem* system : _systems) system->OnPhysicsStep(Time::FIXED_DELTA_TIME);
+        ForEachSystem([&](FrameSystem& system) { system.OnPhysicsStep(Time::FIXED_DELTA_TIME); });
         _clock.InFixedStep = false;
     }
     if (_clock.FixedAccumulator < 0) _clock.FixedAccumulator = 0;
@@ -236,9 +236,9 @@ void Runtime::Frame(float deltaSeconds)
     if (_clock.FixedTime > _clock.Time) _clock.FixedTime = _clock.Time;
     ++_clock.FrameCount;
 
-    for (FrameSystem* system : _systems) system->OnFrameStart();
+    ForEachSystem([&](FrameSystem& system) { system.OnFrameStart(); });
     MainThread::Drain();
-    for (FrameSystem* system : _systems) system->OnInput();
+    ForEachSystem([&](FrameSystem& system) { system.OnInput(); });
 
     RunStarts();
     RunFixedSteps();
@@ -247,15 +247,15 @@ void Runtime::Frame(float deltaSeconds)
 
     StepCoroutines(false);
     RunInvokes();
-    for (FrameSystem* system : _systems) system->OnAfterUpdate();
+    ForEachSystem([&](FrameSystem& system) { system.OnAfterUpdate(); });
 
     ForEachLiveComponent(TypeInfo::HOOK_LATE_UPDATE, [](Component& c) { c.LateUpdate(); });
-    for (FrameSystem* system : _systems) system->OnRender();
+    ForEachSystem([&](FrameSystem& system) { system.OnRender(); });
 
     StepCoroutines(true);
-    for (FrameSystem* system : _systems) system->OnFrameEnd();
+    ForEachSystem([&](FrameSystem& system) { system.OnFrameEnd(); });
     RunDeferredDestruction();
-    for (FrameSystem* system : _systems) system->OnFrameFinished();
+    ForEachSystem([&](FrameSystem& system) { system.OnFrameFinished(); });
     if (_frameEndHook) _frameEndHook();
 }
 
@@ -283,7 +283,7 @@ void Runtime::ApplicationEvent(const std::function<void(Component&)>& event)
 
 void Runtime::Reset()
 {
-    for (FrameSystem* system : _systems) system->OnWorldCleared();
+    ForEachSystem([&](FrameSystem& system) { system.OnWorldCleared(); });
     for (auto& routine : _coroutines)
         if (routine->Top) DestroyCoroutine(routine->Top);
     _coroutines.clear();

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <algorithm>
 #include <vector>
 
 namespace Engine {
@@ -152,6 +153,15 @@ private:
     std::vector<PendingInvoke> _invokes;
     std::vector<std::unique_ptr<RunningCoroutine>> _coroutines;
     std::vector<FrameSystem*> _systems;
+    // Calls `hook` on every system registered when the call began that is still registered:
+    // a system may register another (a scene load creates one) or leave during its hook.
+    template <class Hook>
+    void ForEachSystem(Hook&& hook)
+    {
+        const std::vector<FrameSystem*> systems = _systems;
+        for (FrameSystem* system : systems)
+            if (std::find(_systems.begin(), _systems.end(), system) != _systems.end()) hook(*system);
+    }
     Clock _clock;
     int _constructionDepth = 0;
     int _activeSceneId = 0;

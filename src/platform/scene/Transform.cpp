@@ -99,6 +99,7 @@ void Transform::DetachFromParent()
     auto& siblings = _parent->_children;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     _parent = nullptr;
+    InvalidateWorld();
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays)
@@ -115,6 +116,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays)
 
     DetachFromParent();
     _parent = parent;
+    InvalidateWorld();
     if (parent) parent->_children.push_back(this);
     GetGameObject().SceneChangedWithParent();
 
@@ -152,9 +154,12 @@ void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation
 
 glm::mat4 Transform::LocalToWorldMatrix() const
 {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
-                      glm::scale(glm::mat4(1.0f), _localScale);
-    return _parent ? _parent->LocalToWorldMatrix() * local : local;
+    if (_worldValid) return _world;
+    const glm::mat4 local = glm::translate(glm::mat4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
+                            glm::scale(glm::mat4(1.0f), _localScale);
+    _world = _parent ? _parent->LocalToWorldMatrix() * local : local;
+    _worldValid = true;
+    return _world;
 }
 
 glm::mat4 Transform::WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
@@ -206,7 +211,14 @@ void Transform::Rotate(const glm::vec3& eulerDegrees) { SetLocalRotation(_localR
 void Transform::MarkChanged()
 {
     _hasChanged = true;
+    _worldValid = false;
     for (Transform* child : _children) child->MarkChanged();
+}
+
+void Transform::InvalidateWorld()
+{
+    _worldValid = false;
+    for (Transform* child : _children) child->InvalidateWorld();
 }
 
 void Transform::Reflect(Reflector& reflector)

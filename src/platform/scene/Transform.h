@@ -70,6 +70,7 @@ private:
     friend class GameObject;
     friend class Runtime;
     void MarkChanged();
+    void InvalidateWorld();
     void DetachFromParent();
 
     Transform* _parent = nullptr;
@@ -78,6 +79,10 @@ private:
     glm::quat _localRotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 _localScale{1.0f};
     bool _hasChanged = true;
+    // The world matrix, kept until this transform or an ancestor moves: renderers, queries and
+    // children read it many times a frame.
+    mutable glm::mat4 _world{1.0f};
+    mutable bool _worldValid = false;
 };
 
 glm::quat EulerDegreesToQuat(const glm::vec3& degrees);

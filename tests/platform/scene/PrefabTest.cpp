@@ -32,6 +32,7 @@ public:
     Ref<GameObject> Target;
     Ref<Spinner> Partner;
     Ref<GameObject> Effect;
+    Ref<Transform> Pivot;
     // What Awake saw: every field and reference is set before any Awake runs.
     bool PartnerSetAtAwake = false;
 
@@ -45,6 +46,7 @@ public:
         r.Field("target", Target);
         r.Field("partner", Partner);
         r.Field("effect", Effect);
+        r.Field("pivot", Pivot);
     }
     void Awake() override { PartnerSetAtAwake = static_cast<bool>(Partner); }
 };
@@ -54,7 +56,7 @@ const char* WHEEL = R"({
   "name": "Wheel", "tag": "Prop", "layer": 3, "id": "wheel", "position": [1, 2, 3],
   "components": [{"type": "Spinner", "id": "main", "speed": 4.5, "axis": [1, 0, 0], "tint": "#FF000080",
                   "rewards": [{"coins": 5, "label": "a"}, {"coins": 7}], "partner": {"ref": "spoke"},
-                  "target": {"ref": "hub"}}],
+                  "target": {"ref": "hub"}, "pivot": {"ref": "hub"}}],
   "children": [
     {"name": "Hub", "id": "hub", "active": false},
     {"name": "Spoke", "id": "spoke", "components": [{"type": "Spinner", "partner": {"ref": "main"}, "enabled": false}]}
@@ -126,6 +128,7 @@ TEST_F(Prefabs, CloneRemapsInnerReferencesAndKeepsOuterOnes)
     EXPECT_NE(copied, original);
     EXPECT_FLOAT_EQ(copied->Speed, 11.0f);
     EXPECT_EQ(copied->Target.Get(), Child(copy, 0));
+    EXPECT_EQ(copied->Pivot.Get(), &Child(copy, 0)->GetTransform());
     EXPECT_EQ(copied->Partner.Get(), Child(copy, 1)->GetComponent<Spinner>());
     EXPECT_EQ(Child(copy, 1)->GetComponent<Spinner>()->Partner.Get(), copied);
     EXPECT_EQ(copied->Effect.Get(), outside);
