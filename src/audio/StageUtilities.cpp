@@ -1,6 +1,9 @@
 #include "audio/StageUtilities.h"
 
+#include "core/GameUtilities.h"
 #include "platform/core/Log.h"
+#include "platform/render/Camera.h"
+#include "stage/StageAmbience.h"
 
 #include <algorithm>
 #include <charconv>
@@ -218,6 +221,21 @@ NoteType StageUtilities::GetType(std::string_view stringType)
     if (stringType == "d") return NoteType::d;
     Engine::Log::Info("Invalid note type");
     return NoteType::a;
+}
+
+Engine::Light* StageUtilities::AmbienceStartUp(const std::vector<DynamicMaterial>& materials,
+                                               const Stage::StageAmbience& ambience, Engine::Transform* parent)
+{
+    GameUtilities::SetMaterialColor(materials, ambience.scenarioColor);
+    Engine::RenderSettings::SetAmbientLight(ambience.ambientColor);
+    Engine::GameObject* holder = Engine::GameObject::Create(AMBIENCE_LIGHT_NAME, parent);
+    holder->GetTransform().SetEulerAngles(ambience.lightRotation);
+    auto* light = holder->AddComponent<Engine::Light>();
+    light->Type = Engine::LightType::Directional;
+    light->Intensity = ambience.lightIntensity;
+    light->Color = ambience.lightColor;
+    light->CullingMask = AMBIENCE_LIGHT_CULLING_MASK;
+    return light;
 }
 
 } // namespace ZP::Audio

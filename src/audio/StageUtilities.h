@@ -19,6 +19,20 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
+
+namespace Engine {
+class Light;
+class Transform;
+} // namespace Engine
+
+namespace ZP {
+struct DynamicMaterial;
+}
+
+namespace ZP::Stage {
+struct StageAmbience;
+}
 
 namespace ZP::Audio {
 
@@ -51,6 +65,16 @@ public:
     static bool RepeatedNote(const NoteArray& list, float start, float end);
     // "a" to "d"; anything else logs "Invalid note type" and gives lane a.
     static NoteType GetType(std::string_view stringType);
+
+    // Culling mask of the ambience's sun: every layer but the unlit one (7).
+    static constexpr int AMBIENCE_LIGHT_CULLING_MASK = ~(1 << 7);
+    static constexpr const char* AMBIENCE_LIGHT_NAME = "Light";
+
+    // Applies an ambience's look: tints the materials with its scenario colour, sets the scene's
+    // ambient light and creates its directional light "Light" under `parent` (stage resource
+    // and endless waves). Returns the light.
+    static Engine::Light* AmbienceStartUp(const std::vector<DynamicMaterial>& materials,
+                                          const Stage::StageAmbience& ambience, Engine::Transform* parent);
 };
 
 } // namespace ZP::Audio

@@ -1,10 +1,13 @@
 #include "core/Boot.h"
 
+#include "characters/Characters.h"
+
 #include "platform/assets/RemoteAssets.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Paths.h"
 #include "platform/scene/Prefab.h"
 #include "platform/scene/SceneManager.h"
+#include "stage/MaterialLibrary.h"
 
 namespace ZP {
 
@@ -19,8 +22,11 @@ Engine::SceneManager::Builder ScenePrefab(const char* file)
 
 void RegisterScenes()
 {
+    Stage::MaterialLibrary::RegisterStageMaterials();
+    Characters::RegisterTemplates();
     Engine::SceneManager::RegisterScene(SCENE_BOOT, "Boot", ScenePrefab("boot.json"));
     Engine::SceneManager::RegisterScene(SCENE_MENU, "MainMenu", ScenePrefab("menu.json"));
+    Engine::SceneManager::RegisterScene(SCENE_STAGE, "Stage", ScenePrefab("stage.json"));
 }
 
 void RegisterAssetDecoders()

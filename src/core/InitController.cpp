@@ -1,5 +1,6 @@
 #include "core/InitController.h"
 
+#include "core/Boot.h"
 #include "core/GameMaster.h"
 #include "core/GameUtilities.h"
 #include "platform/core/Log.h"
@@ -93,8 +94,10 @@ void InitController::RequestTrackComplete(const Engine::Assets::AssetRequest& re
 
 void InitController::ExitInit()
 {
+    // A stage chosen before the boot ended (on the command line) opens instead of the menu.
     if (auto* master = _master.Get())
-        master->LoadScene(1, _fadeOutDuration, _menuFadeInDuration, _fadeOutColor, false);
+        master->LoadScene(master->ActiveStage ? SCENE_STAGE : SCENE_MENU, _fadeOutDuration, _menuFadeInDuration,
+                          _fadeOutColor, false);
 }
 
 } // namespace ZP

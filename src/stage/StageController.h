@@ -7,6 +7,8 @@
 #include "core/IPerformance.h"
 #include "ambience/ParallaxController.h"
 #include "stage/IController.h"
+#include "stage/StageLayers.h"
+#include "platform/core/Color.h"
 #include "platform/scene/Component.h"
 
 #include <glm/vec3.hpp>
@@ -28,6 +30,10 @@ namespace ZP::Player {
 class PlayerCore;
 }
 
+namespace ZP::Achievements {
+class AchievementManager;
+}
+
 namespace ZP::Stage {
 
 class RunPhase;
@@ -38,6 +44,12 @@ class FxManager;
 class PreFlight;
 class StageCamera;
 class LimboController;
+class MaterialLibrary;
+class ShareScreen;
+struct StageResultsPanel;
+
+// The display's own dimming time, used where the stage lets the screen sleep again.
+inline constexpr int SYSTEM_SLEEP_TIMEOUT = 120;
 
 class StageController : public Engine::Behaviour,
                         public IController,
@@ -62,7 +74,7 @@ public:
     bool ExitingStage = false;
     int StageCoins = 0;
     std::vector<Engine::Ref<Engine::GameObject>> InteractiveObjects;
-    uint32_t ScenarioLayerMask = 0;
+    uint32_t ScenarioLayerMask = SCENARIO_LAYER_MASK;
 
     void LoadStageResource(const std::string& resource);
     void LoadStageResourceCompleted(Engine::GameObject& stageAsset);
@@ -77,6 +89,7 @@ public:
     void BeginRhythmPhase(glm::vec3 finishLinePosition);
     void RunPhaseCompleted();
     void RhythmPhaseCompleted(bool perfect);
+    void StageCompleted(const StageResultsPanel& results);
 
     int AddStageCoins(int val, bool applyJumpMargin);
     void AddStageCoinsRaw(int val);
@@ -90,6 +103,14 @@ public:
     void ExitStage();
     void RestartStage();
     void ProcessStageResultAndSave();
+    void ShowShareScreen();
+    void ShareScreenDismissed(bool shareSkinUnlocked);
+    // Invoked by name after the opening hold.
+    void OpeningLimbo() { LimboAnimationStart(LimboTransitionType::first); }
+    // The level could not be built: logged, and the stage leaves for the menu.
+    bool LevelBroken() const { return _levelBroken; }
+    Engine::GameObject* StageVisuals() const { return _stageVisuals.Get(); }
+    LimboController* Limbo() const { return _limbo.Get(); }
 
     Player::PlayerCore* GetPlayerCore();
     StageCamera* GetCameraMovement();
@@ -119,8 +140,33 @@ public:
     Player::IPlayable* GetPlayerController() override;
     ContinueRewind* GetRewind() override { return Rewind.Get(); }
 
+    void Reflect(Engine::Reflector& r) override;
+    void Awake() override;
+    void Start() override;
+
 private:
+    bool IsJumpToSerenata() const;
+    void LeaveBrokenLevel(const std::string& file, const std::string& problem);
+    void GetInteractiveObjectsByTag(const char* tag, std::vector<Engine::Ref<Engine::GameObject>>& list);
+
+    float _initialHoldTime = 2.0f;
+    Engine::Ref<Engine::GameObject> _plaza;
     Engine::Ref<FxManager> _fx;
+    Engine::Ref<MaterialLibrary> _materialLibrary;
+    bool _stageAssetsLoaded = false;
+    bool _openingStarted = false;
+    bool _levelBroken = false;
+    Engine::Ref<Engine::GameObject> _stageVisuals;
+    Engine::Ref<Engine::Transform> _player;
+    Engine::Ref<Player::PlayerCore> _playerCore;
+    Engine::Ref<Engine::Camera> _camera;
+    Engine::Ref<StageCamera> _cameraMovement;
+    Engine::Ref<PreFlight> _preFlight;
+    Engine::Ref<LimboController> _limbo;
+    Engine::Ref<ShareScreen> _shareScreen;
+    Engine::Ref<Engine::GameObject> _share3DStage;
+    Engine::Color _goToCreditsFadeOutColor = Engine::Color::White();
+    Engine::Ref<Achievements::AchievementManager> _achievementManager;
 };
 
 } // namespace ZP::Stage

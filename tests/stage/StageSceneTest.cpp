@@ -1,0 +1,406 @@
+// The stage scene end to end, headless: a flat test level with two notes, a progress point and
+// a finish, played through the real frame loop and pressed through injected pointer clicks.
+#include "support/GameTest.h"
+
+#include "core/Boot.h"
+#include "core/GameData.h"
+#include "core/GameMaster.h"
+#include "core/GameUtilities.h"
+#include "player/PlayerCore.h"
+#include "stage/ContinueRewind.h"
+#include "stage/LimboController.h"
+#include "stage/RhythmPhase.h"
+#include "stage/RunPhase.h"
+#include "stage/StageController.h"
+#include "stage/StageResults.h"
+#include "stage/StageUI.h"
+#include "platform/assets/RemoteAssets.h"
+#include "platform/core/MainThread.h"
+#include "platform/core/Paths.h"
+#include "platform/input/Input.h"
+#include "platform/scene/Prefab.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/scene/Time.h"
+#include "platform/scene/Transform.h"
+#include "platform/ui/Selectables.h"
+#include "platform/ui/Widgets.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+
+using namespace Engine;
+using namespace ZP::Stage;
+
+namespace {
+
+class StageScene : public ZP::Testing::GameTest {
+protected:
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        Input::Reset();
+        ZP::RegisterScenes();
+        ZP::RegisterAssetDecoders();
+        _cache = std::filesystem::temp_directory_path() / ("zp-stage-cache-" + std::to_string(::getpid()));
+        Assets::Loader().SetCacheDir(_cache);
+        Assets::Loader().Configure(Assets::Source::LocalFolder(Paths::ContentDir()));
+        Assets::Loader().SetLockStep(std::chrono::milliseconds(500));
+    }
+    void TearDown() override
+    {
+        Assets::Loader().SetLockStep(std::chrono::milliseconds(0));
+        Assets::Loader().Shutdown();
+        MainThread::Drain();
+        Input::Reset();
+        SceneManager::ClearRegistrations();
+        GameTest::TearDown();
+        std::filesystem::remove_all(_cache);
+    }
+
+    // What the menu does before it loads the stage.
+    static ZP::GameMaster& EnterStage(const std::string& resource, int walletCoins = 0)
+    {
+        auto stage = std::make_shared<ZP::Gamedata::DataStageItem>();
+        stage->Title = "0";
+        stage->Resource = resource;
+        ZP::GameMaster& master = ZP::GameUtilities::GetGameMaster();
+        master.SetActiveStage(stage).SetActiveMariachi(ZP::Gamedata::Mariachi::tito);
+        master.ModifyPlayerCoins(walletCoins - master.PlayerCoins(), false);
+        SceneManager::LoadScene(ZP::SCENE_STAGE);
+        return master;
+    }
+
+    static StageController& Stage()
+    {
+        GameObject* controller = GameObject::FindWithTag("GameController");
+        EXPECT_NE(controller, nullptr);
+        return *controller->GetComponent<StageController>();
+    }
+
+    // Frames until `done` holds, at most `limit` seconds; returns the seconds it took.
+    template <class F>
+    static float RunUntil(F done, float limit = 20.0f)
+    {
+        float elapsed = 0.0f;
+        while (!done() && elapsed < limit) {
+            Frames(1);
+            elapsed += ZP::Testing::FRAME;
+        }
+        return elapsed;
+    }
+
+    // The scene is up and the runner has been handed to the player.
+    static StageController& UntilRunning(const std::string& resource = "test_flat", int walletCoins = 0)
+    {
+        EnterStage(resource, walletCoins);
+        Frames(2);
+        RunUntil([] { return Stage().Run->PhaseHasBegun() && !Stage().GetPlayerCore()->IsLocked(); });
+        return Stage();
+    }
+
+    static glm::vec2 ScreenCenter(const std::string& buttonName)
+    {
+        GameObject* object = GameObject::Find(buttonName);
+        EXPECT_NE(object, nullptr) << buttonName;
+        if (!object) return {};
+        glm::vec3 corners[4];
+        object->GetComponent<UI::RectTransform>()->GetWorldCorners(corners);
+        return glm::vec2((corners[0] + corners[2]) * 0.5f);
+    }
+
+    static void Click(const std::string& buttonName)
+    {
+        const glm::vec2 at = ScreenCenter(buttonName);
+        Input::Inject::MouseMove(at);
+        Input::Inject::MouseDown(at);
+        Frames(1);
+        Input::Inject::MouseUp(at);
+        Frames(1);
+    }
+
+    static float RunnerX() { return Stage().GetPlayerTransform()->Position().x; }
+
+    static void Kill()
+    {
+        Stage().GetPlayerCore()->PlayerDied(ZP::DeathType::Trigger);
+        Frames(1);
+    }
+
+    std::filesystem::path _cache;
+};
+
+} // namespace
+
+TEST_F(StageScene, OpensWithTheLimboAndStartsTheFirstAttempt)
+{
+    ZP::GameMaster& master = EnterStage("test_flat");
+    Frames(2);
+    StageController& stage = Stage();
+    LimboController* limbo = stage.Limbo();
+    ASSERT_NE(limbo, nullptr);
+    EXPECT_TRUE(limbo->Covering());
+    EXPECT_EQ(limbo->AttemptsText(), "First attempt");
+    EXPECT_EQ(limbo->TitleText(), "Sunrise in Tlaquepaque");
+    EXPECT_EQ(stage.TotalPickUps, 2);
+
+    RunUntil([&] { return master.SceneReady; });
+    ASSERT_TRUE(master.SceneReady);
+    // 2 s hold, 0.5 s slide, 1.25 s countdown.
+    RunSeconds(2.4);
+    EXPECT_FALSE(stage.Run->PhaseHasBegun());
+    RunSeconds(1.5);
+    EXPECT_TRUE(stage.Run->PhaseHasBegun());
+    EXPECT_FALSE(limbo->GetGameObject().ActiveSelf());
+    EXPECT_EQ(stage.Run->Attempts(), 1);
+    const float x = RunnerX();
+    RunSeconds(1.0);
+    EXPECT_GT(RunnerX(), x + 3.0f) << "the runner runs";
+}
+
+TEST_F(StageScene, RetryStartsOverWhileContinueKeepsTheAttemptAndItsNotes)
+{
+    struct Case {
+        const char* button;
+        int wallet;
+        int attempts;
+        bool usedContinues;
+        int notesShown;
+        float respawnX;
+        float hold;
+    };
+    const Case cases[] = {
+        {"RetryButton", 0, 2, false, 0, 0.0f, 2.0f},
+        {"ContinueButton", 80, 1, true, 2, 15.0f, 1.3f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        ResetWorld();
+        ZP::RegisterScenes();
+        StageController& stage = UntilRunning("test_flat", c.wallet);
+        RunUntil([] { return RunnerX() > 17.0f; });
+        ASSERT_TRUE(stage.Run->HasProgressPoint());
+        ASSERT_EQ(stage.CurrentPickUps, 2);
+        Kill();
+        ASSERT_TRUE(stage.UI->RetryPanelShown());
+        RunSeconds(1.1); // the panel takes presses after 1 s
+        const int walletBefore = stage.Master->PlayerCoins();
+        Click(c.button);
+        // Retry: the other buttons hide, the limbo covers, the attempt is set up behind it.
+        // Continue: paid at once, the flash covers and the runner reappears at the point.
+        RunUntil([&] { return stage.Run->Attempts() == c.attempts && stage.Run->UsedContinues() == c.usedContinues &&
+                              stage.GetPlayerCore()->IsLocked() && !stage.GetPlayerCore()->IsDead(); },
+                 3.0f);
+        EXPECT_EQ(stage.Run->Attempts(), c.attempts);
+        EXPECT_EQ(stage.Run->UsedContinues(), c.usedContinues);
+        EXPECT_EQ(stage.UI->ShownNotes(), c.notesShown);
+        EXPECT_EQ(stage.CurrentPickUps, c.notesShown);
+        EXPECT_NEAR(RunnerX(), c.respawnX, 0.01f);
+        int activeNotes = 0;
+        for (GameObject* note : GameObject::FindGameObjectsWithTag("Respawn")) activeNotes += note->ActiveInHierarchy();
+        EXPECT_EQ(activeNotes, 2 - c.notesShown) << "a retry brings every note back, a continue keeps them taken";
+        if (c.usedContinues) {
+            EXPECT_EQ(stage.Master->PlayerCoins(), walletBefore - 50);
+        }
+        // The hold before the runner is handed back.
+        const float held = RunUntil([&] { return !stage.GetPlayerCore()->IsLocked(); }, 4.0f);
+        EXPECT_NEAR(held, c.hold, 0.05f);
+        const float x = RunnerX();
+        RunSeconds(0.5);
+        EXPECT_GT(RunnerX(), x + 1.5f);
+    }
+}
+
+TEST_F(StageScene, ContinueIsRefusedWithoutCoinsAndItsTogglePreviewsTheGhost)
+{
+    StageController& stage = UntilRunning("test_flat", 49);
+    RunUntil([] { return RunnerX() > 17.0f; });
+    Kill();
+    RunSeconds(1.1);
+    ContinueRewind* rewind = stage.Rewind.Get();
+    ASSERT_NE(rewind, nullptr);
+    ASSERT_NE(rewind->Ghost(), nullptr) << "the ghost was made from the character";
+    const glm::vec3 start = rewind->GhostPosition();
+
+    // Hold the toggle 0.4 s: the ghost flies 40 % of the way back, then returns as it is released.
+    const glm::vec2 toggle = ScreenCenter("ContinueToggle");
+    Input::Inject::MouseMove(toggle);
+    Input::Inject::MouseDown(toggle);
+    RunSeconds(0.4);
+    EXPECT_TRUE(rewind->IsRewinding());
+    EXPECT_TRUE(rewind->Ghost()->ActiveSelf());
+    EXPECT_NEAR(rewind->RewindTimer(), 0.4f, 0.03f);
+    EXPECT_LT(rewind->GhostPosition().x, start.x - 0.3f * (start.x - 15.0f));
+    Input::Inject::MouseUp(toggle);
+    RunSeconds(0.45);
+    EXPECT_FLOAT_EQ(rewind->RewindTimer(), 0.0f);
+    Frames(2);
+    EXPECT_FALSE(rewind->Ghost()->ActiveSelf());
+
+    Click("ContinueButton");
+    RunSeconds(1.0);
+    EXPECT_EQ(stage.Master->PlayerCoins(), 49) << "49 coins do not buy a continue";
+    EXPECT_FALSE(stage.Run->UsedContinues());
+    EXPECT_TRUE(stage.UI->RetryPanelShown());
+}
+
+TEST_F(StageScene, BankingDoublesTheStageCoinsBehindTheLimbo)
+{
+    for (int stageCoins : {37, 0}) {
+        SCOPED_TRACE(stageCoins);
+        ResetWorld();
+        ZP::RegisterScenes();
+        StageController& stage = UntilRunning("test_flat", 100);
+        Kill();
+        RunSeconds(1.1);
+        stage.StageCoins = stageCoins;
+        stage.LimboAnimationStart(ZP::LimboTransitionType::normal);
+        LimboController& limbo = *stage.Limbo();
+        RunSeconds(0.41);
+        EXPECT_EQ(stage.Master->PlayerCoins(), 100) << "not banked before 0.425 s";
+        RunSeconds(0.03);
+        EXPECT_EQ(stage.Master->PlayerCoins(), 100 + 2 * stageCoins);
+        EXPECT_EQ(stage.StageCoins, 0);
+        EXPECT_FALSE(limbo.Covering()) << "still sliding in";
+        RunSeconds(0.8); // 1.24 s
+        EXPECT_TRUE(limbo.Covering()) << "covered from 0.5 s to 1.3 s";
+        RunSeconds(0.1); // 1.34 s: sliding out
+        EXPECT_LT(limbo.PanelX(), 0.0f);
+        RunSeconds(0.5);
+        EXPECT_FALSE(limbo.GetGameObject().ActiveSelf());
+        EXPECT_EQ(stage.Run->Attempts(), 2);
+    }
+}
+
+TEST_F(StageScene, LimboShowsTheAttemptAboutToStartAndTheAttemptsWhenLeaving)
+{
+    StageController& stage = UntilRunning();
+    LimboController& limbo = *stage.Limbo();
+    for (int retry = 0; retry < 2; ++retry) {
+        Kill();
+        RunSeconds(1.1);
+        Click("RetryButton");
+        RunSeconds(0.5);
+        EXPECT_EQ(limbo.AttemptsText(), "Attempt " + std::to_string(retry + 2));
+        RunUntil([&] { return !stage.GetPlayerCore()->IsLocked(); }, 5.0f);
+    }
+    ASSERT_EQ(stage.Run->Attempts(), 3);
+    Kill();
+    RunSeconds(1.1);
+    Click("ExitButton");
+    RunSeconds(0.5);
+    EXPECT_TRUE(stage.ExitingStage);
+    EXPECT_EQ(limbo.AttemptsText(), "Attempt 3");
+    RunSeconds(3.0);
+    EXPECT_EQ(SceneManager::GetActiveScene().BuildIndex, ZP::SCENE_MENU);
+}
+
+TEST_F(StageScene, LeavingAfterTheFirstAttemptSaysFirstAttempt)
+{
+    StageController& stage = UntilRunning();
+    Kill();
+    RunSeconds(1.1);
+    Click("ExitButton");
+    RunSeconds(0.5);
+    EXPECT_EQ(stage.Limbo()->AttemptsText(), "First attempt");
+}
+
+TEST_F(StageScene, AFlawlessRunEarnsThePrizeTheMedalAndHandsOverToThePlaza)
+{
+    StageController& stage = UntilRunning("test_flat", 10);
+    RunUntil([&] { return stage.FinishLineReached; });
+    ASSERT_TRUE(stage.FinishLineReached);
+    EXPECT_EQ(stage.Results->RunPerformance, "2-2");
+    EXPECT_TRUE(stage.Results->FinalHasRunMedalState);
+    const int coins = stage.StageCoins;
+    RunSeconds(0.45);
+    EXPECT_FALSE(stage.UI->FlawlessShown());
+    RunSeconds(0.1);
+    EXPECT_TRUE(stage.UI->FlawlessShown()) << "banner at +0.5 s";
+    RunSeconds(0.55);
+    EXPECT_EQ(stage.StageCoins, coins) << "prize not before +1.15 s";
+    RunSeconds(0.1);
+    EXPECT_EQ(stage.StageCoins, coins + 250);
+
+    // The runner stops on the plaza's standing point, 6 past the finish; the level goes.
+    RunUntil([&] { return stage.Run->PhaseCompleted(); });
+    ASSERT_TRUE(stage.Run->PhaseCompleted());
+    EXPECT_NEAR(RunnerX(), 36.0f, 0.01f);
+    Frames(1);
+    EXPECT_EQ(stage.StageVisuals(), nullptr);
+    RunUntil([&] { return stage.UI->ResultsShown(); }, 5.0f);
+    ASSERT_TRUE(stage.UI->ResultsShown());
+    EXPECT_TRUE(stage.Results->Processed());
+    EXPECT_EQ(stage.Results->SerenatePerformance, "failed");
+
+    const int banked = 2 * stage.StageCoins;
+    RunSeconds(0.6);
+    Input::Inject::KeyDown(Input::Key::Return);
+    Frames(1);
+    Input::Inject::KeyUp(Input::Key::Return);
+    RunSeconds(0.5);
+    EXPECT_EQ(stage.Master->PlayerCoins(), 10 + banked);
+    RunSeconds(3.0);
+    EXPECT_EQ(SceneManager::GetActiveScene().BuildIndex, ZP::SCENE_MENU);
+}
+
+TEST_F(StageScene, ARunWithARetryIsNotFlawless)
+{
+    StageController& stage = UntilRunning();
+    Kill();
+    RunSeconds(1.1);
+    Input::Inject::KeyDown(Input::Key::Return); // Enter retries on the death panel
+    Frames(1);
+    Input::Inject::KeyUp(Input::Key::Return);
+    RunUntil([&] { return stage.FinishLineReached; });
+    ASSERT_EQ(stage.Run->Attempts(), 2);
+    RunSeconds(1.5);
+    EXPECT_FALSE(stage.UI->FlawlessShown());
+}
+
+TEST_F(StageScene, EscapePausesAndResumesWithoutRestartingTheMusic)
+{
+    StageController& stage = UntilRunning();
+    Input::Inject::KeyDown(Input::Key::Escape);
+    Frames(1);
+    Input::Inject::KeyUp(Input::Key::Escape);
+    Frames(1);
+    EXPECT_TRUE(stage.UI->IsPaused);
+    EXPECT_EQ(Time::TimeScale(), 0.0f);
+    EXPECT_TRUE(GameObject::Find("PausePanel") != nullptr);
+    const float x = RunnerX();
+    RunSeconds(0.5);
+    EXPECT_FLOAT_EQ(RunnerX(), x) << "nothing moves while paused";
+    Click("ResumeButton");
+    EXPECT_FALSE(stage.UI->IsPaused);
+    EXPECT_EQ(Time::TimeScale(), 1.0f);
+    RunSeconds(0.5);
+    EXPECT_GT(RunnerX(), x + 1.5f);
+}
+
+TEST_F(StageScene, ABrokenLevelIsLoggedAndLeavesForTheMenu)
+{
+    Resources::RegisterBuilder("Stages/broken_nofinish", [](GameObject& root) {
+        GameObject::Create("Start", &root.GetTransform())->SetTag("Start");
+    });
+    Resources::RegisterBuilder("Stages/broken_component", [](GameObject& root) {
+        Prefab::Build(Json::parse(R"({"name": "Start", "tag": "Start", "components": [{"type": "NoSuchThing"}]})"),
+                      "Stages/broken_component.json", &root.GetTransform());
+    });
+    const std::pair<const char*, const char*> cases[] = {
+        {"broken_nofinish", "ZP-Error: Stages/broken_nofinish.json: no object tagged \"Finish\""},
+        {"broken_component", "ZP-Error: Stages/broken_component.json: the level failed to build"},
+        {"no_such_level", "ZP-Error: Stages/no_such_level.json: no such stage resource"},
+    };
+    for (auto [resource, message] : cases) {
+        SCOPED_TRACE(resource);
+        ResetWorld();
+        ZP::RegisterScenes();
+        Log::Capture log;
+        EnterStage(resource);
+        RunSeconds(2.0);
+        EXPECT_TRUE(log.Contains(message));
+        EXPECT_EQ(SceneManager::GetActiveScene().BuildIndex, ZP::SCENE_MENU);
+    }
+}
