@@ -46,6 +46,21 @@ ParseResult ParseOptions(int argc, const char* const* argv, std::ostream& out, s
         ->type_name("FRAMES")
         ->check(CLI::Range(0, 8192));
 
+    app.add_flag("--autoplay", o.Autoplay, "Let the bot play, through the same input a player uses");
+    app.add_option("--stage", o.Stage, "Start directly in this stage (resource id, see 'zapatilo stages')")->type_name("ID");
+    app.add_option("--character", o.Character, "Play --stage with this mariachi (tito, enrico, pedro, juanito, lupita, chucho)")
+        ->type_name("NAME");
+    app.add_option("--summary", o.Summary, "With --autoplay, also write the JSON summary of the run to FILE")->type_name("FILE");
+    app.add_option("--max-attempts", o.MaxAttempts, "With --autoplay, give up a stage after N attempts")
+        ->type_name("N")
+        ->check(CLI::Range(1, 10000));
+    app.add_option("--max-game-seconds", o.MaxGameSeconds, "With --autoplay, give up a stage after S seconds of game time")
+        ->type_name("S")
+        ->check(CLI::PositiveNumber);
+
+    auto* stages = app.add_subcommand("stages", "List the stages: set, index, resource id and title, one per line");
+    stages->fallthrough();
+
     auto* save = app.add_subcommand("save", "Support tools for the saved progress");
     save->fallthrough();
     auto* show = save->add_subcommand("show", "Print every stored record, deciphered, as key<TAB>JSON");
@@ -65,6 +80,7 @@ ParseResult ParseOptions(int argc, const char* const* argv, std::ostream& out, s
         result.ExitCode = 2;
     }
     o.SaveShow = show->parsed();
+    o.ListStages = stages->parsed();
     if (!geometry.empty()) {
         char x = 0;
         std::sscanf(geometry.c_str(), "%d%c%d", &o.Width, &x, &o.Height);

@@ -30,6 +30,15 @@ struct Options {
     int AudioPeriod = 0;
     // `zapatilo save show`: print the stored records and exit.
     bool SaveShow = false;
+    // `zapatilo stages`: list the catalog's stages and exit.
+    bool ListStages = false;
+    // The bot: plays through the real input layer, straight into --stage when given.
+    bool Autoplay = false;
+    std::optional<std::string> Stage;
+    std::optional<std::string> Character;
+    std::optional<std::filesystem::path> Summary;
+    int MaxAttempts = 40;
+    double MaxGameSeconds = 3600.0;
 };
 
 // The frame step of a headless run, in seconds of game time.

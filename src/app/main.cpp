@@ -1,6 +1,9 @@
 // The game's entry point: reads the command line, starts the services and runs the frame loop.
 #include "app/Options.h"
+#include "autoplay/StageAutoplay.h"
+#include "autoplay/StageLaunch.h"
 #include "core/Boot.h"
+#include "core/GameData.h"
 #include "datastorage/SaveInspector.h"
 #include "platform/assets/RemoteAssets.h"
 #include "platform/audio/AudioDevice.h"
@@ -16,6 +19,7 @@
 
 #include <chrono>
 #include <iostream>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -50,6 +54,34 @@ void RunHeadless(const ZP::App::Options& options)
     }
 }
 
+// The bot's settings from the command line; an unknown stage or mariachi is an error (nullopt).
+std::optional<ZP::Autoplay::AutoplaySettings> AutoplayFromOptions(const ZP::App::Options& options)
+{
+    ZP::Autoplay::AutoplaySettings settings;
+    if (options.Stage) {
+        settings.Stage = ZP::Autoplay::FindStage(ZP::Gamedata::GameData::Get(), *options.Stage);
+        if (!settings.Stage) {
+            std::cerr << "zapatilo: unknown stage '" << *options.Stage << "' (see 'zapatilo stages')\n";
+            return std::nullopt;
+        }
+    }
+    if (options.Character) {
+        ZP::Gamedata::Mariachi mariachi{};
+        if (!ZP::Gamedata::EnumFromName(*options.Character, mariachi)) {
+            std::cerr << "zapatilo: unknown character '" << *options.Character
+                      << "' (tito, enrico, pedro, juanito, lupita or chucho)\n";
+            return std::nullopt;
+        }
+        settings.Character = mariachi;
+    }
+    settings.SummaryFile = options.Summary;
+    settings.MaxAttempts = options.MaxAttempts;
+    settings.MaxGameSeconds = options.MaxGameSeconds;
+    settings.Play = options.Autoplay;
+    settings.QuitWhenDone = options.Stage.has_value() && options.Autoplay;
+    return settings;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -62,6 +94,16 @@ int main(int argc, char** argv)
     if (options.Seed) Engine::Random::InitState(*options.Seed);
     Engine::SetSettings(Engine::OpenSettingsStore(Engine::Paths::SettingsFile()));
     if (options.SaveShow) return ZP::DataStorage::PrintStoredRecords(Engine::Settings(), std::cout, std::cerr);
+    if (options.ListStages) {
+        ZP::Autoplay::PrintStageList(ZP::Gamedata::GameData::Get(), std::cout);
+        return 0;
+    }
+    std::unique_ptr<ZP::Autoplay::StageAutoplay> autoplay;
+    if (options.Autoplay || options.Stage) {
+        auto settings = AutoplayFromOptions(options);
+        if (!settings) return 2;
+        autoplay = std::make_unique<ZP::Autoplay::StageAutoplay>(std::move(*settings));
+    }
 
     // Offscreen frames step like headless ones, so a screenshot --at a time is the same every run.
     const bool fixedStep = options.Headless || options.Offscreen;
@@ -99,9 +141,14 @@ int main(int argc, char** argv)
     if (fixedStep) RunHeadless(options);
     else RunRealTime(options);
 
+    // A bot that played a stage answers for the exit code: 0 only when it was finished.
+    if (autoplay && options.Stage && options.Autoplay && !autoplay->Done())
+        autoplay->Finish("the game ended before the stage did");
+    const int exitCode = autoplay && options.Stage && options.Autoplay ? autoplay->ExitCode() : 0;
     Engine::Audio::StopAudio();
     Engine::Assets::Loader().Shutdown();
     Engine::Runtime::Get().Reset();
+    autoplay.reset();
     Engine::Video::StopVideo();
-    return 0;
+    return exitCode;
 }

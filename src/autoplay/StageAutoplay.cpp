@@ -1,0 +1,277 @@
+#include "autoplay/StageAutoplay.h"
+
+#include "core/Boot.h"
+#include "core/GameMaster.h"
+#include "core/GameUtilities.h"
+#include "player/PlayerCore.h"
+#include "player/PlayerMovement.h"
+#include "stage/RunPhase.h"
+#include "stage/StageController.h"
+#include "stage/StageLayers.h"
+#include "platform/core/Log.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/scene/Time.h"
+#include "platform/scene/Transform.h"
+#include "platform/ui/Selectables.h"
+#include "platform/ui/Widgets.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <fstream>
+#include <iostream>
+
+namespace ZP::Autoplay {
+
+namespace {
+
+// Seconds of game time the bot leaves a panel on screen before pressing its button, and
+// before it presses the button's key instead when a click did not take.
+constexpr double PANEL_READ_DELAY = 0.4;
+constexpr double CLICK_RETRY = 2.0;
+// Time allowed from the results to the scene after the stage.
+constexpr double LEAVE_TIMEOUT = 30.0;
+// The limbo and the fade take this long; a press still unanswered after it is repeated.
+constexpr double LEAVE_RETRY = 6.0;
+// A stage whose runner never shows up.
+constexpr double STAGE_LOAD_TIMEOUT = 120.0;
+
+bool StageSceneActive() { return Engine::SceneManager::GetActiveScene().BuildIndex == SCENE_STAGE; }
+
+} // namespace
+
+std::string StageRunReport::ToJson() const
+{
+    nlohmann::ordered_json json;
+    json["mode"] = "stage";
+    json["set"] = Set;
+    json["index"] = Index;
+    json["stage"] = Stage;
+    json["character"] = Character;
+    json["finished"] = Finished;
+    json["attempts"] = Attempts;
+    json["deaths"] = Deaths;
+    json["continues"] = Continues;
+    json["notes_collected"] = NotesCollected;
+    json["notes_total"] = NotesTotal;
+    json["run_medal"] = RunMedal;
+    json["jumps"] = Jumps;
+    json["stage_coins"] = StageCoins;
+    json["banked_raw"] = BankedRaw;
+    json["banked_doubled"] = BankedDoubled;
+    json["wallet_before"] = WalletBefore;
+    json["wallet_after"] = WalletAfter;
+    json["sim_seconds"] = std::round(SimSeconds * 1000.0) / 1000.0;
+    json["wall_seconds"] = std::round(WallSeconds * 1000.0) / 1000.0;
+    if (!GaveUp.empty()) json["gave_up"] = GaveUp;
+    return json.dump();
+}
+
+StageAutoplay::StageAutoplay(AutoplaySettings settings)
+    : _settings(std::move(settings)), _wallStart(std::chrono::steady_clock::now())
+{
+    if (_settings.Stage) {
+        _report.Set = SetName(_settings.Stage->Set);
+        _report.Index = _settings.Stage->Index;
+        _report.Stage = _settings.Stage->Stage ? _settings.Stage->Stage->Resource : std::string();
+    }
+    if (_settings.Character) _report.Character = Gamedata::EnumName(*_settings.Character);
+    Engine::Runtime::Get().AddSystem(this);
+}
+
+StageAutoplay::~StageAutoplay() { Engine::Runtime::Get().RemoveSystem(this); }
+
+void StageAutoplay::OnWorldCleared()
+{
+    _mouseHeld.reset();
+    _keyHeld.reset();
+}
+
+void StageAutoplay::ReleaseInputs()
+{
+    if (_keyHeld) Engine::Input::Inject::KeyUp(*_keyHeld);
+    _keyHeld.reset();
+    if (_mouseHeld) Engine::Input::Inject::MouseUp(*_mouseHeld);
+    _mouseHeld.reset();
+}
+
+void StageAutoplay::PressKey(Engine::Input::Key key)
+{
+    Engine::Input::Inject::KeyDown(key);
+    _keyHeld = key;
+}
+
+void StageAutoplay::PressJump()
+{
+    PressKey(Engine::Input::Key::Space);
+    ++_report.Jumps;
+}
+
+void StageAutoplay::Launch()
+{
+    if (_launched || !_settings.Stage || !GameUtilities::HasGameMaster()) return;
+    GameMaster& master = GameUtilities::GetGameMaster();
+    // Without a choice, the mariachi last played, as the menu would pick.
+    Gamedata::Mariachi character = Gamedata::Mariachi::tito;
+    if (_settings.Character) character = *_settings.Character;
+    else Gamedata::EnumFromName(master.PlayerCharacterResource(), character);
+    _report.Character = Gamedata::EnumName(character);
+    PrepareStage(master, Gamedata::GameData::Get(), *_settings.Stage, character);
+    _report.WalletBefore = master.PlayerCoins();
+    _lastWallet = _report.WalletBefore;
+    _launched = true;
+    Engine::Log::Info("Autoplay: {} stage {} ({}) with {}", _report.Set, _report.Index, _report.Stage,
+                      _report.Character);
+}
+
+void StageAutoplay::OnFrameStart()
+{
+    ReleaseInputs();
+    if (_done) return;
+    Launch();
+    if (!_settings.Play) return;
+
+    const double now = Engine::Time::TimeAsDouble();
+    if (_settings.Stage && now > _settings.MaxGameSeconds) {
+        Finish("game time limit");
+        return;
+    }
+    if (!StageSceneActive()) {
+        // Left the stage (to the menu after the results, or anywhere else): the run is over.
+        if (_sawStage && _settings.Stage) Finish(_report.Finished ? std::string() : "left the stage");
+        else if (_settings.Stage && _launched && now > STAGE_LOAD_TIMEOUT) Finish("the stage did not load");
+        return;
+    }
+    if (!_sawStage) _stageEnterTime = now;
+    _sawStage = true;
+    Engine::GameObject* controller = Engine::GameObject::FindWithTag(Stage::TAG_GAME_CONTROLLER);
+    auto* stage = controller ? controller->GetComponent<Stage::StageController>() : nullptr;
+    if (stage) _report.NotesTotal = stage->TotalPickUps;
+    if (_settings.Stage && _report.Attempts == 0 && now - _stageEnterTime > STAGE_LOAD_TIMEOUT) {
+        Finish("the stage did not start");
+        return;
+    }
+    if (stage) PlayStage(*stage);
+}
+
+void StageAutoplay::TrackCoins(Stage::StageController& stage)
+{
+    if (!GameUtilities::HasGameMaster()) return;
+    const int wallet = GameUtilities::GetGameMaster().PlayerCoins();
+    // Banking doubles the stage coins into the wallet and empties the stage count.
+    if (wallet != _lastWallet) {
+        _report.BankedRaw.push_back(_lastStageCoins);
+        _report.BankedDoubled.push_back(wallet - _lastWallet);
+        _report.StageCoins += _lastStageCoins;
+        _lastWallet = wallet;
+    }
+    _lastStageCoins = stage.StageCoins;
+    _report.WalletAfter = wallet;
+}
+
+void StageAutoplay::PlayStage(Stage::StageController& stage)
+{
+    TrackCoins(stage);
+    const double now = Engine::Time::TimeAsDouble();
+    Stage::RunPhase* run = stage.Run.Get();
+    if (run) _report.Attempts = run->Attempts();
+    _report.NotesTotal = stage.TotalPickUps;
+    if (!stage.FinishLineReached) _report.NotesCollected = stage.CurrentPickUps;
+    if (run && run->UsedContinues()) _report.Continues = std::max(_report.Continues, 1);
+
+    if (_phase == Phase::Leaving) {
+        if (now - _leaveTime > LEAVE_TIMEOUT) Finish("the stage did not close after the results");
+        else if (now - _lastClickTime > LEAVE_RETRY && !PressButton("ResultsContinueButton")) PressKey(Engine::Input::Key::Return);
+        return;
+    }
+
+    // The results: the stage is done once their Continue is pressed.
+    if (PressButton("ResultsContinueButton")) {
+        _report.Finished = true;
+        _report.NotesCollected = stage.CurrentPickUps;
+        _report.RunMedal = stage.TotalPickUps == stage.CurrentPickUps;
+        _phase = Phase::Leaving;
+        _leaveTime = now;
+        return;
+    }
+
+    Player::PlayerCore* player = stage.GetPlayerCore();
+    if (!player) return;
+    const bool dead = player->IsDead();
+    if (dead && !_wasDead) {
+        ++_report.Deaths;
+        _deathTime = now;
+        if (_settings.Stage && _report.Attempts >= _settings.MaxAttempts) {
+            Finish("attempt limit");
+            return;
+        }
+    }
+    _wasDead = dead;
+    if (dead) {
+        if (now - _deathTime >= PANEL_READ_DELAY && now - _lastClickTime > CLICK_RETRY) {
+            if (!PressButton("RetryButton") && now - _deathTime > CLICK_RETRY * 2) {
+                // No panel to click: the keyboard retries too.
+                PressKey(Engine::Input::Key::Return);
+                _lastClickTime = now;
+            }
+        }
+        return;
+    }
+    Steer(*player);
+}
+
+bool StageAutoplay::PressButton(const char* name)
+{
+    Engine::GameObject* object = Engine::GameObject::Find(name);
+    if (!object || !object->ActiveInHierarchy()) return false;
+    auto* button = object->GetComponent<Engine::UI::Button>();
+    auto* rect = object->GetComponent<Engine::UI::RectTransform>();
+    if (!button || !rect || !button->IsInteractable()) return false;
+    const double now = Engine::Time::TimeAsDouble();
+    if (now - _lastClickTime < CLICK_RETRY) return true;
+    glm::vec3 corners[4];
+    rect->GetWorldCorners(corners);
+    const glm::vec2 centre{(corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f};
+    Engine::Input::Inject::MouseMove(centre);
+    Engine::Input::Inject::MouseDown(centre);
+    _mouseHeld = centre;
+    _lastClickTime = now;
+    Engine::Log::Info("Autoplay: pressing {}", name);
+    return true;
+}
+
+void StageAutoplay::Steer(Player::PlayerCore& player)
+{
+    Player::PlayerMovement* movement = player.Movement();
+    auto* body = player.GetGameObject().GetComponent<Engine::Rigidbody>();
+    if (!movement || !body || !movement->IsEnabled() || player.IsLocked() || player.CheckingForStop()) return;
+    if (_pilot.ShouldJump(*movement, *body, player.GetTransform(), _report.Attempts)) PressJump();
+}
+
+void StageAutoplay::Finish(std::string gaveUp)
+{
+    if (_done) return;
+    _done = true;
+    _phase = Phase::Done;
+    if (!gaveUp.empty()) {
+        _report.GaveUp = std::move(gaveUp);
+        _report.Finished = false;
+    }
+    if (GameUtilities::HasGameMaster()) _report.WalletAfter = GameUtilities::GetGameMaster().PlayerCoins();
+    _report.SimSeconds = Engine::Time::TimeAsDouble();
+    _report.WallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - _wallStart).count();
+    const std::string json = _report.ToJson();
+    std::cout << json << std::endl;
+    if (_settings.SummaryFile) {
+        std::ofstream file(*_settings.SummaryFile, std::ios::trunc);
+        file << json << "\n";
+        if (!file) Engine::Log::Error("Autoplay: could not write the summary to {}", _settings.SummaryFile->string());
+    }
+    if (_settings.QuitWhenDone) Engine::SceneManager::Quit();
+}
+
+} // namespace ZP::Autoplay

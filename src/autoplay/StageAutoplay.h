@@ -1,0 +1,122 @@
+#pragma once
+// The bot at the controls of a stage. It plugs into the frame loop and, at the start of every
+// frame, looks at the runner and the course ahead (physics queries only) and presses what a
+// player would press, through the input injection layer: the jump key, Retry on the death
+// panel, Continue on the results. Started with a stage, it also sets the stage up after boot,
+// counts what happened and, once the stage has been left, writes the JSON summary and ends
+// the game.
+#include "autoplay/RunnerPilot.h"
+#include "autoplay/StageLaunch.h"
+#include "platform/input/Input.h"
+#include "platform/scene/Runtime.h"
+
+#include <glm/vec2.hpp>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ZP::Player {
+class PlayerCore;
+}
+
+namespace ZP::Stage {
+class StageController;
+}
+
+namespace ZP::Autoplay {
+
+struct AutoplaySettings {
+    // The stage to start after boot; without one the bot plays whatever stage the menu opens.
+    std::optional<StageChoice> Stage;
+    // Without one, the mariachi last played.
+    std::optional<Gamedata::Mariachi> Character;
+    // False: only start the stage, and leave the playing to a person.
+    bool Play = true;
+    std::optional<std::filesystem::path> SummaryFile;
+    int MaxAttempts = 40;
+    double MaxGameSeconds = 3600.0;
+    // Ends the game once the stage is over (the command-line run).
+    bool QuitWhenDone = true;
+};
+
+// What the run came to; printed as the summary.
+struct StageRunReport {
+    std::string Set;
+    int Index = 0;
+    std::string Stage;
+    std::string Character;
+    bool Finished = false;
+    int Attempts = 0;
+    int Deaths = 0;
+    int Continues = 0;
+    int NotesCollected = 0;
+    int NotesTotal = 0;
+    bool RunMedal = false;
+    int Jumps = 0;
+    // Stage coins at each banking, before and after doubling.
+    std::vector<int> BankedRaw;
+    std::vector<int> BankedDoubled;
+    int StageCoins = 0;
+    int WalletBefore = 0;
+    int WalletAfter = 0;
+    double SimSeconds = 0.0;
+    double WallSeconds = 0.0;
+    std::string GaveUp; // why the run stopped short, if it did
+
+    std::string ToJson() const;
+};
+
+class StageAutoplay final : public Engine::FrameSystem {
+public:
+    explicit StageAutoplay(AutoplaySettings settings);
+    ~StageAutoplay() override;
+
+    int Order() const override { return -2000; }
+    void OnFrameStart() override;
+    void OnWorldCleared() override;
+
+    bool Done() const { return _done; }
+    const StageRunReport& Report() const { return _report; }
+    // 0 when the stage was finished.
+    int ExitCode() const { return _done && _report.Finished ? 0 : 1; }
+    // Ends the run now: the summary is written (with `gaveUp` as the reason when it is not
+    // empty) and, for a command-line run, the game is asked to quit.
+    void Finish(std::string gaveUp);
+
+private:
+    enum class Phase { Booting, Playing, Leaving, Done };
+
+    void Launch();
+    void PlayStage(Stage::StageController& stage);
+    void Steer(Player::PlayerCore& player);
+    bool PressButton(const char* name);
+    void TrackCoins(Stage::StageController& stage);
+    void ReleaseInputs();
+    void PressJump();
+    void PressKey(Engine::Input::Key key);
+
+    AutoplaySettings _settings;
+    StageRunReport _report;
+    Phase _phase = Phase::Booting;
+    bool _launched = false;
+    bool _done = false;
+    bool _sawStage = false;
+    std::chrono::steady_clock::time_point _wallStart;
+
+    RunnerPilot _pilot;
+    bool _wasDead = false;
+    double _deathTime = 0.0;
+    double _lastClickTime = -10.0;
+    double _leaveTime = 0.0;
+    double _stageEnterTime = 0.0;
+    bool _resultsPressed = false;
+    int _lastStageCoins = 0;
+    int _lastWallet = 0;
+    std::optional<Engine::Input::Key> _keyHeld;
+    std::optional<glm::vec2> _mouseHeld;
+};
+
+} // namespace ZP::Autoplay

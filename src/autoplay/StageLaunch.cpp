@@ -1,0 +1,50 @@
+#include "autoplay/StageLaunch.h"
+
+#include "core/GameMaster.h"
+#include "core/Texts.h"
+#include "datastorage/Records.h"
+
+#include <ostream>
+
+namespace ZP::Autoplay {
+
+std::optional<StageChoice> FindStage(const Gamedata::GameData& catalog, std::string_view resource)
+{
+    const std::pair<StageType, const Gamedata::StageList*> sets[] = {{StageType::normal, &catalog.Stages},
+                                                                     {StageType::master, &catalog.Master}};
+    for (auto [type, list] : sets)
+        for (size_t i = 0; i < list->size(); ++i)
+            if ((*list)[i] && (*list)[i]->Resource == resource)
+                return StageChoice{type, static_cast<int32_t>(i), (*list)[i]};
+    return std::nullopt;
+}
+
+const char* SetName(StageType set) { return set == StageType::master ? "master" : "normal"; }
+
+std::string StageTitle(const Gamedata::DataStageItem& stage)
+{
+    const std::string id = "stages_" + stage.Title;
+    std::string title = Texts::Lookup(id);
+    return title.empty() || title == id ? stage.Resource : title;
+}
+
+void PrintStageList(const Gamedata::GameData& catalog, std::ostream& out)
+{
+    const std::pair<StageType, const Gamedata::StageList*> sets[] = {{StageType::normal, &catalog.Stages},
+                                                                     {StageType::master, &catalog.Master}};
+    for (auto [type, list] : sets)
+        for (size_t i = 0; i < list->size(); ++i)
+            if (const auto& stage = (*list)[i])
+                out << SetName(type) << '\t' << i << '\t' << stage->Resource << '\t' << StageTitle(*stage) << '\n';
+}
+
+void PrepareStage(GameMaster& master, const Gamedata::GameData& catalog, const StageChoice& choice,
+                  Gamedata::Mariachi mariachi)
+{
+    DataStorage::LoadMenuRecords(master.Data, catalog);
+    master.JumpToSerenata = false;
+    master.SetActiveStage(choice.Stage).SetActiveMariachi(mariachi);
+    master.CreateStageScope(choice.Set == StageType::master ? catalog.Master : catalog.Stages, choice.Set, choice.Index);
+}
+
+} // namespace ZP::Autoplay

@@ -1,0 +1,179 @@
+// End to end: the real game binary, headless, with the bot playing each stage of the catalog
+// from boot to the menu, and the command line's errors.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace ZP::Testing {
+namespace {
+
+struct GameRun {
+    int ExitCode = -1;
+    std::string Out;
+};
+
+// Runs the game with `arguments`; stderr (the log) is dropped.
+GameRun RunGame(const std::string& arguments)
+{
+    const std::string command = std::string(ZP_GAME_BINARY) + " " + arguments + " 2>/dev/null";
+    GameRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    std::array<char, 4096> buffer{};
+    size_t read = 0;
+    while ((read = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.Out.append(buffer.data(), read);
+    const int status = pclose(pipe);
+    run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+std::filesystem::path FreshDir(const std::string& name)
+{
+    auto dir = std::filesystem::temp_directory_path() / ("zp-autoplay-" + name + "-" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+struct StageCase {
+    std::string Set;
+    std::string Id;
+};
+
+void PrintTo(const StageCase& stage, std::ostream* out) { *out << stage.Set << " " << stage.Id; }
+
+// Every stage of both sets, from the authored catalog.
+std::vector<StageCase> CatalogStages()
+{
+    std::vector<StageCase> stages;
+    std::ifstream file(std::filesystem::path(ZP_SOURCE_CONTENT_DIR) / "data" / "catalog.json");
+    const auto catalog = nlohmann::json::parse(file, nullptr, false);
+    if (catalog.is_discarded()) return stages;
+    for (const char* set : {"Stages", "Master"})
+        for (const auto& stage : catalog.value(set, nlohmann::json::array()))
+            stages.push_back({set == std::string("Stages") ? "normal" : "master", stage.value("Resource", "")});
+    return stages;
+}
+
+class AutoplayStage : public ::testing::TestWithParam<StageCase> {};
+
+TEST_P(AutoplayStage, IsFinishedAndBanksItsCoins)
+{
+    const StageCase& stage = GetParam();
+    const auto dir = FreshDir(stage.Id);
+    const auto summaryFile = dir / "summary.json";
+    const GameRun run = RunGame("--headless --autoplay --stage " + stage.Id + " --data-dir " + dir.string() +
+                            " --summary " + summaryFile.string());
+    ASSERT_EQ(run.ExitCode, 0) << run.Out;
+
+    std::ifstream file(summaryFile);
+    const auto summary = nlohmann::json::parse(file, nullptr, false);
+    ASSERT_FALSE(summary.is_discarded()) << "no summary file";
+    // The same object goes to stdout.
+    EXPECT_EQ(nlohmann::json::parse(run.Out, nullptr, false), summary);
+
+    EXPECT_EQ(summary["mode"], "stage");
+    EXPECT_EQ(summary["set"], stage.Set);
+    EXPECT_EQ(summary["stage"], stage.Id);
+    EXPECT_EQ(summary["character"], "tito");
+    EXPECT_TRUE(summary["finished"].get<bool>());
+    const int attempts = summary["attempts"];
+    const int deaths = summary["deaths"];
+    EXPECT_GE(attempts, 1);
+    EXPECT_EQ(deaths, attempts - 1) << "every death but the last attempt's is followed by a retry";
+    EXPECT_EQ(summary["continues"], 0);
+    const int total = summary["notes_total"];
+    const int collected = summary["notes_collected"];
+    EXPECT_GT(total, 0);
+    EXPECT_LE(collected, total);
+    EXPECT_EQ(summary["run_medal"].get<bool>(), collected == total);
+    EXPECT_GT(summary["sim_seconds"].get<double>(), 0.0);
+    EXPECT_GT(summary["wall_seconds"].get<double>(), 0.0);
+
+    // Each banking doubles the stage coins, rounded up; the wallet grows by exactly that.
+    const auto raw = summary["banked_raw"].get<std::vector<int>>();
+    const auto doubled = summary["banked_doubled"].get<std::vector<int>>();
+    ASSERT_EQ(raw.size(), doubled.size());
+    // One banking per retry and one at the exit (a banking of nothing leaves no trace).
+    ASSERT_GE(raw.size(), 1u);
+    ASSERT_LE(static_cast<int>(raw.size()), attempts);
+    int banked = 0, earned = 0;
+    for (size_t i = 0; i < raw.size(); ++i) {
+        EXPECT_EQ(doubled[i], 2 * raw[i]);
+        banked += doubled[i];
+        earned += raw[i];
+    }
+    EXPECT_EQ(summary["stage_coins"], earned);
+    EXPECT_GT(earned, 0);
+    EXPECT_EQ(summary["wallet_after"].get<int>() - summary["wallet_before"].get<int>(), banked);
+
+    // The first three stages of the normal set are played perfectly for notes.
+    if (stage.Id == "stage_01" || stage.Id == "stage_02" || stage.Id == "stage_03") {
+        EXPECT_EQ(collected, total);
+    }
+    std::filesystem::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalog, AutoplayStage, ::testing::ValuesIn(CatalogStages()),
+                         [](const ::testing::TestParamInfo<StageCase>& info) { return info.param.Id; });
+
+TEST(AutoplayCommandLine, ListsEveryStageOfBothSets)
+{
+    const GameRun run = RunGame("stages");
+    ASSERT_EQ(run.ExitCode, 0);
+    std::istringstream lines(run.Out);
+    std::string line;
+    std::vector<std::string> ids;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        std::string set, index, id, title;
+        std::getline(fields, set, '\t');
+        std::getline(fields, index, '\t');
+        std::getline(fields, id, '\t');
+        std::getline(fields, title);
+        EXPECT_TRUE(set == "normal" || set == "master") << line;
+        EXPECT_FALSE(title.empty()) << line;
+        ids.push_back(id);
+    }
+    const auto stages = CatalogStages();
+    ASSERT_EQ(ids.size(), stages.size());
+    for (size_t i = 0; i < stages.size(); ++i) EXPECT_EQ(ids[i], stages[i].Id);
+}
+
+TEST(AutoplayCommandLine, RefusesAnUnknownStageOrCharacter)
+{
+    const auto dir = FreshDir("errors");
+    const struct {
+        const char* Arguments;
+    } cases[] = {{"--stage stage_99"}, {"--stage stage_01 --character mariachi"}, {"--stage ../stage_01"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Arguments);
+        const std::string command = std::string(ZP_GAME_BINARY) + " --headless --autoplay --data-dir " + dir.string() +
+                                    " " + c.Arguments + " 2>&1";
+        GameRun run;
+        FILE* pipe = popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::array<char, 4096> buffer{};
+        size_t read = 0;
+        while ((read = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.Out.append(buffer.data(), read);
+        const int status = pclose(pipe);
+        EXPECT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 2);
+        EXPECT_NE(run.Out.find("unknown"), std::string::npos) << run.Out;
+    }
+    std::filesystem::remove_all(dir);
+}
+
+} // namespace
+} // namespace ZP::Testing
