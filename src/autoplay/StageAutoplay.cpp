@@ -148,8 +148,12 @@ void StageAutoplay::OnFrameStart()
     }
     if (!_sawStage) _stageEnterTime = now;
     _sawStage = true;
-    Engine::GameObject* controller = Engine::GameObject::FindWithTag(Stage::TAG_GAME_CONTROLLER);
-    auto* stage = controller ? controller->GetComponent<Stage::StageController>() : nullptr;
+    // Looked up once per scene: a search of every object each frame would cost more than the bot.
+    if (!_stage) {
+        Engine::GameObject* controller = Engine::GameObject::FindWithTag(Stage::TAG_GAME_CONTROLLER);
+        _stage = controller ? controller->GetComponent<Stage::StageController>() : nullptr;
+    }
+    Stage::StageController* stage = _stage.Get();
     if (stage) _report.NotesTotal = stage->TotalPickUps;
     if (_settings.Stage && _report.Attempts == 0 && now - _stageEnterTime > STAGE_LOAD_TIMEOUT) {
         Finish("the stage did not start");
@@ -190,7 +194,7 @@ void StageAutoplay::PlayStage(Stage::StageController& stage)
     }
 
     // The results: the stage is done once their Continue is pressed.
-    if (PressButton("ResultsContinueButton")) {
+    if (stage.FinishLineReached && PressButton("ResultsContinueButton")) {
         _report.Finished = true;
         _report.NotesCollected = stage.CurrentPickUps;
         _report.RunMedal = stage.TotalPickUps == stage.CurrentPickUps;

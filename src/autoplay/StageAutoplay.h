@@ -89,6 +89,8 @@ public:
 private:
     enum class Phase { Booting, Playing, Leaving, Done };
 
+    Engine::Ref<Stage::StageController> _stage;
+
     void Launch();
     void PlayStage(Stage::StageController& stage);
     void Steer(Player::PlayerCore& player);
