@@ -68,13 +68,27 @@ void RenderSystem::OnWorldCleared()
     _frame = {};
 }
 
+RenderSystem::Kind RenderSystem::KindOf(Renderer& renderer)
+{
+    if (renderer._drawKind == 0xFF) {
+        Kind found = Kind::Nothing;
+        if (dynamic_cast<MeshRenderer*>(&renderer)) found = Kind::Mesh;
+        else if (dynamic_cast<ParticleSystem*>(&renderer)) found = Kind::Particles;
+        else if (dynamic_cast<TrailRenderer*>(&renderer)) found = Kind::Trail;
+        renderer._drawKind = static_cast<uint8_t>(found);
+    }
+    return static_cast<Kind>(renderer._drawKind);
+}
+
 void RenderSystem::Simulate(float dt)
 {
     // Effects can finish and switch off or destroy their object while stepping, which
     // changes the renderer list: step over a snapshot.
     std::vector<Ref<Renderer>> effects;
-    for (Renderer* renderer : _renderers)
-        if (dynamic_cast<ParticleSystem*>(renderer) || dynamic_cast<TrailRenderer*>(renderer)) effects.emplace_back(renderer);
+    for (Renderer* renderer : _renderers) {
+        const Kind kind = KindOf(*renderer);
+        if (kind == Kind::Particles || kind == Kind::Trail) effects.emplace_back(renderer);
+    }
     for (auto& ref : effects) {
         Renderer* renderer = ref.Get();
         if (!renderer || renderer->IsDestroying() || renderer->_systemIndex < 0) continue;
@@ -108,7 +122,6 @@ void RenderSystem::BuildFrame()
     }
 
     // What each renderer is, where it is and what it covers, once for all cameras.
-    enum class Kind : uint8_t { Mesh, Particles, Trail, Nothing };
     struct Entry {
         Renderer* Source;
         Kind What;
@@ -121,11 +134,8 @@ void RenderSystem::BuildFrame()
     _bounds.clear();
     for (Renderer* renderer : _renderers) {
         renderer->_visible = false;
-        Kind kind = Kind::Nothing;
-        if (renderer->IsDestroying() || !renderer->HasContent()) kind = Kind::Nothing;
-        else if (dynamic_cast<MeshRenderer*>(renderer)) kind = Kind::Mesh;
-        else if (dynamic_cast<ParticleSystem*>(renderer)) kind = Kind::Particles;
-        else if (dynamic_cast<TrailRenderer*>(renderer)) kind = Kind::Trail;
+        if (renderer->IsDestroying() || !renderer->HasContent()) continue;
+        const Kind kind = KindOf(*renderer);
         if (kind == Kind::Nothing) continue;
         glm::mat4 model = renderer->GetTransform().LocalToWorldMatrix();
         Bounds local = renderer->LocalBounds();

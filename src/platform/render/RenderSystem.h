@@ -96,7 +96,10 @@ public:
     size_t RendererCount() const { return _renderers.size(); }
 
 private:
+    enum class Kind : uint8_t { Mesh, Particles, Trail, Nothing };
+
     RenderSystem();
+    static Kind KindOf(Renderer& renderer);
     void Simulate(float dt);
     void BuildFrame();
 

@@ -18,6 +18,7 @@
 #include "platform/render/Mesh.h"
 #include "platform/scene/Component.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace Engine {
@@ -58,6 +59,8 @@ private:
     Color _color = Color::White();
     bool _visible = false;
     int _systemIndex = -1;
+    // What the render system draws it as, worked out on its first frame (the type never changes).
+    uint8_t _drawKind = 0xFF;
 };
 
 class MeshRenderer : public Renderer {
