@@ -571,7 +571,7 @@ void BuildFlyingSombrero(Engine::GameObject& root, std::string_view mariachi, st
 {
     const Figure f = FigureOf(mariachi);
     const Outfit o = OutfitOf(mariachi, skin);
-    root.SetLayer(Stage::LAYER_PROPS);
+    root.SetLayer(Stage::LAYER_FLYING_PIECES);
     // Made under the head's holder and then let go, so it keeps the character's size.
     const float hatScale = f.HeadSize / 0.44f;
     Engine::GameObject& hat = Node(root, "Hat");

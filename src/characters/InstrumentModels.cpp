@@ -212,7 +212,7 @@ void BuildShape(Engine::GameObject& root, const InstrumentLook& look)
 // The box the physics copy collides with, around the instrument's shape.
 void AddBody(Engine::GameObject& root, glm::vec3 size, glm::vec3 centre, float mass)
 {
-    root.SetLayer(Stage::LAYER_PROPS);
+    root.SetLayer(Stage::LAYER_FLYING_PIECES);
     auto* body = root.AddComponent<Engine::Rigidbody>();
     body->SetMass(mass);
     body->SetAngularDrag(0.3f);
@@ -244,7 +244,7 @@ void BuildInstrument(Engine::GameObject& root, std::string_view id)
 void BuildRigidInstrument(Engine::GameObject& root, std::string_view id)
 {
     const InstrumentLook look = LookOf(id);
-    root.SetLayer(Stage::LAYER_PROPS);
+    root.SetLayer(Stage::LAYER_FLYING_PIECES);
     BuildShape(root, look);
     switch (look.Type) {
     case Kind::Trumpet: AddBody(root, {0.45f, 0.16f, 0.2f}, {0.02f, 0, 0}, 0.4f); break;
@@ -267,7 +267,7 @@ void BuildOffhand(Engine::GameObject& root, std::string_view id)
 
 void BuildRigidOffhand(Engine::GameObject& root, std::string_view id)
 {
-    root.SetLayer(Stage::LAYER_PROPS);
+    root.SetLayer(Stage::LAYER_FLYING_PIECES);
     BuildBow(root, LookOf(id));
     AddBody(root, {0.54f, 0.04f, 0.03f}, {0.19f, -0.01f, 0}, 0.1f);
 }

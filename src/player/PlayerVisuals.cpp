@@ -18,6 +18,7 @@
 #include "platform/scene/Runtime.h"
 #include "stage/ContinueRewind.h"
 #include "stage/IController.h"
+#include "stage/StageLayers.h"
 
 namespace ZP::Player {
 
@@ -59,7 +60,12 @@ void PlayerVisuals::Reflect(Engine::Reflector& r)
     r.Field("_trail", _trail);
 }
 
-void PlayerVisuals::Awake() { _core.Reset(GetComponent<IPlayable>()); }
+void PlayerVisuals::Awake()
+{
+    _core.Reset(GetComponent<IPlayable>());
+    Engine::Physics::IgnoreLayerCollision(Stage::LAYER_FLYING_PIECES, Stage::LAYER_FLYING_PIECES);
+    Engine::Physics::IgnoreLayerCollision(Stage::LAYER_FLYING_PIECES, Stage::LAYER_PLAYER);
+}
 
 CharacterAsset* PlayerVisuals::Asset() const
 {

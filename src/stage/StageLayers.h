@@ -15,6 +15,9 @@ inline constexpr int LAYER_INTERACTIVE = 9;
 inline constexpr int LAYER_PLAYER = 10;
 // Loose props and flying pieces: they fall onto terrain but never block the runner.
 inline constexpr int LAYER_PROPS = 11;
+// The pieces a dying runner throws (sombrero, instrument): they land on terrain, but neither
+// each other nor the runner, since they start out overlapping.
+inline constexpr int LAYER_FLYING_PIECES = 12;
 
 inline constexpr uint32_t SCENARIO_LAYER_MASK = Engine::Physics::LayerMask({LAYER_SCENARIO});
 

@@ -81,7 +81,7 @@ TEST_F(CharacterTemplatesTest, EveryMariachiInEverySkinBuildsWhole)
             EXPECT_TRUE(asset->WornSombrero()->GetTransform().IsChildOf(*asset->SombreroHolder));
             ASSERT_NE(asset->Sombrero.Get(), nullptr) << "the flying sombrero template";
             EXPECT_NE(asset->Sombrero->GetComponent<Rigidbody>(), nullptr);
-            EXPECT_EQ(asset->Sombrero->Layer(), ZP::Stage::LAYER_PROPS);
+            EXPECT_EQ(asset->Sombrero->Layer(), ZP::Stage::LAYER_FLYING_PIECES);
             EXPECT_EQ(asset->OffhandHolder.Get() == nullptr, mariachi == "chucho") << "only the dog has no free hand";
             auto* animator = model->GetComponent<Animator>();
             ASSERT_NE(animator, nullptr);
@@ -113,7 +113,7 @@ TEST_F(CharacterTemplatesTest, EveryInstrumentBuildsWithItsPhysicsCopy)
         ASSERT_NE(asset->rigidInstrument.Get(), nullptr);
         EXPECT_NE(asset->rigidInstrument->GetComponent<Rigidbody>(), nullptr);
         EXPECT_NE(asset->rigidInstrument->GetComponent<BoxCollider>(), nullptr);
-        EXPECT_EQ(asset->rigidInstrument->Layer(), ZP::Stage::LAYER_PROPS);
+        EXPECT_EQ(asset->rigidInstrument->Layer(), ZP::Stage::LAYER_FLYING_PIECES);
         const bool violin = id.starts_with("violin");
         ASSERT_EQ(asset->offHand.Get() != nullptr, violin) << "the bow is the only off-hand piece";
         if (violin) {

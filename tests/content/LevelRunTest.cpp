@@ -60,7 +60,14 @@ TEST_P(LevelRun, TheIntendedJumpsFinishWithoutADeath)
 {
     const std::string id = GetParam();
     const Json plan = ReadJson(PLANS)[id];
-    Engine::GameObject* level = Engine::Prefab::BuildFile(SOURCE_CONTENT / "resources" / "Stages" / (id + ".json"));
+    // The geometry alone: the level's stage resource would load music and, whenever the loads
+    // finish, set the rig's stage up afresh in the middle of the run.
+    Json document = ReadJson(SOURCE_CONTENT / "resources" / "Stages" / (id + ".json"));
+    ASSERT_FALSE(document.is_discarded());
+    auto& components = document["components"];
+    for (auto it = components.begin(); it != components.end();)
+        it = it->value("type", "") == "StageResource" ? components.erase(it) : it + 1;
+    Engine::GameObject* level = Engine::Prefab::Build(document, id + ".json");
     ASSERT_NE(level, nullptr);
     float finish = 0.0f;
     for (auto* object : Engine::GameObject::FindGameObjectsWithTag("Finish")) finish = object->GetTransform().Position().x;
