@@ -92,8 +92,8 @@ void RenderSystem::Simulate(float dt)
     for (auto& ref : effects) {
         Renderer* renderer = ref.Get();
         if (!renderer || renderer->IsDestroying() || renderer->_systemIndex < 0) continue;
-        if (auto* particles = dynamic_cast<ParticleSystem*>(renderer)) particles->Simulate(dt);
-        else if (auto* trail = dynamic_cast<TrailRenderer*>(renderer)) trail->Simulate(dt);
+        if (KindOf(*renderer) == Kind::Particles) static_cast<ParticleSystem*>(renderer)->Simulate(dt);
+        else static_cast<TrailRenderer*>(renderer)->Simulate(dt);
     }
 }
 

@@ -155,8 +155,11 @@ void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation
 glm::mat4 Transform::LocalToWorldMatrix() const
 {
     if (_worldValid) return _world;
-    const glm::mat4 local = glm::translate(glm::mat4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
-                            glm::scale(glm::mat4(1.0f), _localScale);
+    // Translation * rotation * scale, written out: the rotation's columns scaled, then the offset.
+    const glm::mat3 rotation = glm::mat3_cast(_localRotation);
+    glm::mat4 local(1.0f);
+    for (int column = 0; column < 3; ++column) local[column] = glm::vec4(rotation[column] * _localScale[column], 0.0f);
+    local[3] = glm::vec4(_localPosition, 1.0f);
     _world = _parent ? _parent->LocalToWorldMatrix() * local : local;
     _worldValid = true;
     return _world;
