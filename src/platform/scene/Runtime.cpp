@@ -50,6 +50,7 @@ GameObject* Runtime::CreateObject(std::string name, Transform* parent)
 void Runtime::ComponentAdded(Component& component)
 {
     _components.emplace_back(&component);
+    if (component.GetType().Hooks()) _hooked.emplace_back(&component);
     if (!Constructing() && component.GetGameObject().ActiveInHierarchy()) Activate(component);
 }
 
@@ -176,7 +177,10 @@ void Runtime::RunDeferredDestruction()
             }
         }
     }
-    if (freedAny) std::erase_if(_components, [](const Ref<Component>& c) { return !c; });
+    if (freedAny) {
+        std::erase_if(_components, [](const Ref<Component>& c) { return !c; });
+        std::erase_if(_hooked, [](const Ref<Component>& c) { return !c; });
+    }
 }
 
 // ---- Frame loop ---------------------------------------------------------------------------
@@ -185,9 +189,9 @@ template <class F>
 void Runtime::ForEachLiveComponent(uint8_t hook, F&& call)
 {
     // Components added during the pass wait for the next frame.
-    size_t count = _components.size();
-    for (size_t i = 0; i < count && i < _components.size(); ++i) {
-        Component* component = _components[i].Get();
+    size_t count = _hooked.size();
+    for (size_t i = 0; i < count && i < _hooked.size(); ++i) {
+        Component* component = _hooked[i].Get();
         if (!component || !(component->GetType().Hooks() & hook) || !component->_started || component->IsDestroying() ||
             !component->IsActiveAndEnabled())
             continue;
@@ -296,6 +300,7 @@ void Runtime::Reset()
         if (root) DestroyImmediate(root.Get());
     _objects.clear();
     _components.clear();
+    _hooked.clear();
     _pendingStarts.clear();
     _pendingDestroys.clear();
     _clock = Clock{};

@@ -147,7 +147,10 @@ private:
     void ForEachLiveComponent(uint8_t hook, F&& call);
 
     std::map<uint64_t, std::unique_ptr<GameObject>> _objects;
-    std::vector<Ref<Component>> _components; // in creation order, for the update passes
+    std::vector<Ref<Component>> _components; // in creation order
+    // Those whose type overrides Update, FixedUpdate or LateUpdate, in creation order: the
+    // update passes walk these alone.
+    std::vector<Ref<Component>> _hooked;
     std::vector<Ref<Component>> _pendingStarts;
     std::vector<PendingDestroy> _pendingDestroys;
     std::vector<PendingInvoke> _invokes;
