@@ -137,9 +137,24 @@ void RenderSystem::BuildFrame()
         if (renderer->IsDestroying() || !renderer->HasContent()) continue;
         const Kind kind = KindOf(*renderer);
         if (kind == Kind::Nothing) continue;
-        glm::mat4 model = renderer->GetTransform().LocalToWorldMatrix();
+        const Transform& transform = renderer->GetTransform();
+        glm::mat4 model = transform.LocalToWorldMatrix();
         Bounds local = renderer->LocalBounds();
-        _bounds.push_back(renderer->BoundsInWorldSpace() ? local : local.Transformed(model));
+        if (renderer->BoundsInWorldSpace()) {
+            _bounds.push_back(local);
+        } else if (kind == Kind::Mesh) {
+            // Most of a level stands still: its boxes are carried over until something moves.
+            const uint64_t version = transform.WorldVersion();
+            if (version == 0 || version != renderer->_boundsVersion || local.Center != renderer->_boundsLocal.Center ||
+                local.Extents != renderer->_boundsLocal.Extents) {
+                renderer->_boundsWorld = local.Transformed(model);
+                renderer->_boundsLocal = local;
+                renderer->_boundsVersion = version;
+            }
+            _bounds.push_back(renderer->_boundsWorld);
+        } else {
+            _bounds.push_back(local.Transformed(model));
+        }
         entries.push_back({renderer, kind, model, renderer->GetGameObject().Layer(), -1});
     }
 

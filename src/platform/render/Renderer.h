@@ -61,6 +61,10 @@ private:
     int _systemIndex = -1;
     // What the render system draws it as, worked out on its first frame (the type never changes).
     uint8_t _drawKind = 0xFF;
+    // World bounds of a mesh, kept while its transform and local bounds stay the same.
+    uint64_t _boundsVersion = 0;
+    Bounds _boundsLocal;
+    Bounds _boundsWorld;
 };
 
 class MeshRenderer : public Renderer {

@@ -211,16 +211,22 @@ void Transform::Translate(const glm::vec3& offset) { SetPosition(Position() + of
 
 void Transform::Rotate(const glm::vec3& eulerDegrees) { SetLocalRotation(_localRotation * EulerDegreesToQuat(eulerDegrees)); }
 
+namespace {
+uint64_t g_worldVersions = 0;
+}
+
 void Transform::MarkChanged()
 {
     _hasChanged = true;
     _worldValid = false;
+    _worldVersion = ++g_worldVersions;
     for (Transform* child : _children) child->MarkChanged();
 }
 
 void Transform::InvalidateWorld()
 {
     _worldValid = false;
+    _worldVersion = ++g_worldVersions;
     for (Transform* child : _children) child->InvalidateWorld();
 }
 

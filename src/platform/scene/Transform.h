@@ -7,6 +7,7 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
+#include <cstdint>
 #include <vector>
 
 namespace Engine {
@@ -65,6 +66,8 @@ public:
     // systems that cache world data (physics, renderer bounds) read and clear it.
     bool HasChanged() const { return _hasChanged; }
     void ClearChanged() { _hasChanged = false; }
+    // Different after every change to the world placement, for any number of caches to compare.
+    uint64_t WorldVersion() const { return _worldVersion; }
 
 private:
     friend class GameObject;
@@ -83,6 +86,7 @@ private:
     // children read it many times a frame.
     mutable glm::mat4 _world{1.0f};
     mutable bool _worldValid = false;
+    uint64_t _worldVersion = 0;
 };
 
 glm::quat EulerDegreesToQuat(const glm::vec3& degrees);
