@@ -25,7 +25,7 @@ namespace {
 constexpr int WIDTH = 960;
 constexpr int HEIGHT = 360;
 
-class PiecesRenderTest : public ZP::Testing::EngineTest {
+class OffscreenRenderPiecesTest : public ZP::Testing::EngineTest {
 protected:
     void SetUp() override
     {
@@ -58,7 +58,7 @@ protected:
 
 } // namespace
 
-TEST_F(PiecesRenderTest, ThornsAndTrampolinesDrawWithTheirOwnMaterials)
+TEST_F(OffscreenRenderPiecesTest, ThornsAndTrampolinesDrawWithTheirOwnMaterials)
 {
     if (!_video) GTEST_SKIP() << "no offscreen GL on this machine";
     auto* eye = GameObject::Create("Camera");
