@@ -121,15 +121,10 @@ void RenderSystem::BuildFrame()
         frame.Lights.push_back({glm::normalize(light->GetTransform().Forward()), radiance, light->CullingMask});
     }
 
-    // What each renderer is, where it is and what it covers, once for all cameras.
-    struct Entry {
-        Renderer* Source;
-        Kind What;
-        glm::mat4 Model;
-        int Layer;
-        int MeshIndex;
-    };
-    std::vector<Entry> entries;
+    // What each renderer is, where it is and what it covers, once for all cameras. The list is
+    // kept between frames: a fresh one as large as a level is a new mapping, faulted in anew.
+    std::vector<Entry>& entries = _entries;
+    entries.clear();
     entries.reserve(_renderers.size());
     _bounds.clear();
     for (Renderer* renderer : _renderers) {

@@ -107,6 +107,14 @@ private:
     std::unique_ptr<RenderBackend> _backend;
     RenderFrame _frame;
     std::vector<Bounds> _bounds; // per renderer, this frame
+    struct Entry {
+        Renderer* Source;
+        Kind What;
+        glm::mat4 Model;
+        int Layer;
+        int MeshIndex;
+    };
+    std::vector<Entry> _entries; // per renderer, this frame
 };
 
 } // namespace Engine
