@@ -1,5 +1,7 @@
 #include "achievements/AchievementManager.h"
 
+#include "platform/core/Log.h"
+
 namespace ZP::Achievements {
 
 void AchievementManager::StartUp(bool checkForAchievements, Engine::Audio::AudioSource*, float)
@@ -7,7 +9,14 @@ void AchievementManager::StartUp(bool checkForAchievements, Engine::Audio::Audio
     _checkForAchievements = checkForAchievements;
 }
 
-void AchievementManager::Check(std::string_view) {}
+void AchievementManager::Check(std::string_view id)
+{
+    if (!_checkForAchievements) return;
+    for (const std::string& seen : _checked)
+        if (seen == id) return;
+    _checked.emplace_back(id);
+    Engine::Log::Info("Achievement \"{}\" earned", id);
+}
 
 } // namespace ZP::Achievements
 

@@ -1,9 +1,12 @@
 #pragma once
 // Unlocks achievements and shows their pop-ups. A hook until the achievements exist: the stage
-// starts it and asks it to check ids, and nothing happens yet.
+// starts it and asks it to check ids; while checking is on it notes each id asked for (once),
+// which is what the unlocking will act on.
 #include "platform/scene/Component.h"
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace Engine::Audio {
 class AudioSource;
@@ -17,9 +20,12 @@ public:
     void StartUp(bool checkForAchievements, Engine::Audio::AudioSource* source, float playDelay);
     void Check(std::string_view id);
     bool CheckingEnabled() const { return _checkForAchievements; }
+    // The ids asked for while checking was on, in order, each once.
+    const std::vector<std::string>& Checked() const { return _checked; }
 
 private:
     bool _checkForAchievements = false;
+    std::vector<std::string> _checked;
 };
 
 } // namespace ZP::Achievements

@@ -115,6 +115,7 @@ public:
     Player::PlayerCore* GetPlayerCore();
     StageCamera* GetCameraMovement();
     FxManager* GetFx() { return _fx.Get(); }
+    Achievements::AchievementManager* GetAchievements() { return _achievementManager.Get(); }
 
     // IController
     void CallPlayCheckPoint() override;

@@ -1,6 +1,9 @@
 #pragma once
-// The outcome of one stage play: the two medals and the performance texts the stage writes.
-// Recording it into the catalog and saving come later; for now it only keeps the values.
+// The outcome of one stage play: the two medals and the performance texts. When the results are
+// shown it writes them into the stage's catalog entry, marks the character, unlocks the next
+// stage, checks the stage achievements, reports the play and saves the stage set.
+#include "core/Enums.h"
+#include "core/GameData.h"
 #include "platform/scene/Component.h"
 
 #include <string>
@@ -23,11 +26,20 @@ public:
     void StartUp();
     void RunPhaseCompleted(bool perfect) { FinalHasRunMedalState = perfect; }
     void RhythmPhaseCompleted(bool perfect) { FinalHasRhythmMedalState = perfect; }
-    // Called once when the results are shown; nothing is recorded yet.
+    // Called once when the results are shown.
     void ProcessStageResultAndSave();
     bool Processed() const { return _processed; }
 
+    void SetCharacterCompletition(Gamedata::Mariachi mariachi);
+    void LookForCompletitionAchievement(StageType type);
+    void CheckOtherStages(const Gamedata::StageScope& scope);
+
+    void Awake() override;
+
 private:
+    void Check(std::string_view id);
+
+    Engine::Ref<StageController> _stage;
     bool _processed = false;
 };
 

@@ -12,10 +12,10 @@ void AssetWorker::Enqueue(Job job)
 {
     std::lock_guard lock(_mutex);
     _queue.push_back(std::move(job));
-    if (!_thread.joinable()) {
+    if (_threads.empty()) {
         _stop = false;
         _discardResults = false;
-        _thread = std::thread([this] { RunLoop(); });
+        for (int i = 0; i < _threadCount; ++i) _threads.emplace_back([this] { RunLoop(); });
     }
     _wake.notify_one();
 }
@@ -23,7 +23,7 @@ void AssetWorker::Enqueue(Job job)
 bool AssetWorker::WaitIdle(std::chrono::steady_clock::duration budget)
 {
     std::unique_lock lock(_mutex);
-    return _idle.wait_for(lock, budget, [this] { return _queue.empty() && !_running; });
+    return _idle.wait_for(lock, budget, [this] { return _queue.empty() && _running == 0; });
 }
 
 void AssetWorker::Stop(bool postResults)
@@ -33,13 +33,15 @@ void AssetWorker::Stop(bool postResults)
         std::lock_guard lock(_mutex);
         _discardResults = !postResults;
         _stop = true;
-        _wake.notify_one();
+        _wake.notify_all();
     }
-    if (_thread.joinable()) _thread.join();
+    for (std::thread& thread : _threads)
+        if (thread.joinable()) thread.join();
+    _threads.clear();
     {
         std::lock_guard lock(_mutex);
         dropped.swap(_queue);
-        _running = false;
+        _running = 0;
     }
     _idle.notify_all();
     if (!postResults) return;
@@ -58,7 +60,7 @@ void AssetWorker::RunLoop()
             if (_stop) return;
             job = std::move(_queue.front());
             _queue.pop_front();
-            _running = true;
+            ++_running;
         }
         MainThreadStep step;
         try {
@@ -70,7 +72,7 @@ void AssetWorker::RunLoop()
         if (step && !_discardResults) MainThread::Post(std::move(step));
         {
             std::lock_guard lock(_mutex);
-            _running = false;
+            --_running;
         }
         _idle.notify_all();
     }

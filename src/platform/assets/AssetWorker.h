@@ -1,7 +1,9 @@
 #pragma once
-// The one background thread that does the asset loader's file and network work, a job at a
-// time in the order queued. A job never touches main-thread state: it returns the step that
-// finishes it, and the worker posts that step to the main thread.
+// Background threads for the asset loader. The loader's file and network work runs on one
+// thread, a job at a time in the order queued; decoding runs on a second worker with a few
+// threads, so the tracks a stage asks for decode side by side. A job never touches main-thread
+// state: it returns the step that finishes it, and the worker posts that step to the main
+// thread (a job with nothing to post returns an empty step).
 #include "platform/assets/HttpClient.h"
 
 #include <atomic>
@@ -11,6 +13,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace Engine::Assets {
 
@@ -22,12 +25,12 @@ public:
         std::function<MainThreadStep()> Dropped;         // when Stop discards it before it ran
     };
 
-    AssetWorker() = default;
+    explicit AssetWorker(int threads = 1) : _threadCount(threads < 1 ? 1 : threads) {}
     ~AssetWorker(); // Stop(false)
     AssetWorker(const AssetWorker&) = delete;
     AssetWorker& operator=(const AssetWorker&) = delete;
 
-    // Starts the thread on first use (and again after Stop).
+    // Starts the threads on first use (and again after Stop).
     void Enqueue(Job job);
 
     // Waits until no job is queued or running, at most `budget`. True when idle.
@@ -37,6 +40,8 @@ public:
     // the aborted and dropped jobs still post their steps, so their requests fail visibly;
     // without it nothing more reaches the main thread (process exit).
     void Stop(bool postResults);
+    // Stop has been called and has not returned yet: a job still running should give up.
+    bool Stopping() const { return _stop.load(); }
 
 private:
     void RunLoop();
@@ -44,9 +49,10 @@ private:
     std::mutex _mutex;
     std::condition_variable _wake;
     std::condition_variable _idle;
-    bool _running = false; // a job is between being taken and having posted its step
+    int _threadCount;
+    int _running = 0; // jobs between being taken and having posted their step
     std::deque<Job> _queue;
-    std::thread _thread;
+    std::vector<std::thread> _threads;
     std::atomic<bool> _stop{false};
     std::atomic<bool> _discardResults{false};
 };

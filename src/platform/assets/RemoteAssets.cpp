@@ -9,10 +9,12 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <optional>
 #include <system_error>
+#include <thread>
 
 namespace Engine::Assets {
 
@@ -87,6 +89,9 @@ struct ErasedDecoder {
     std::function<std::shared_ptr<void>(std::span<const uint8_t>, std::string&)> Decode;
 };
 
+// Enough to decode a stage's tracks side by side; more would only compete with the frame loop.
+int DecodeThreads() { return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 3u)); }
+
 // What a finished fetch hands back to the main thread.
 struct FetchResult {
     bool Ok = false;
@@ -153,6 +158,7 @@ struct RemoteAssetsImpl : std::enable_shared_from_this<RemoteAssetsImpl> {
     uint64_t Shutdowns = 0; // bumped by Shutdown, so a request asked for before it fails too
     std::map<std::string, ErasedDecoder, std::less<>> Decoders;
     AssetWorker Worker;
+    AssetWorker Decoding{DecodeThreads()};
     std::unique_ptr<Engine::FrameSystem> LockStep;
 
     std::filesystem::path CacheDir() const { return CacheDirOverride ? *CacheDirOverride : Paths::CacheDir() / "assets"; }
@@ -270,23 +276,40 @@ struct RemoteAssetsImpl : std::enable_shared_from_this<RemoteAssetsImpl> {
                 else self->Fail(request, result.Error);
             };
         };
-        // Decoders are pure functions of the bytes, so they run on the worker too.
+        // Decoders are pure functions of the bytes, so they run off the main thread too, on
+        // their own worker so that one long track does not hold up the next transfer.
         std::optional<ErasedDecoder> decoder;
         if (auto found = Decoders.find(entry.Type); found != Decoders.end()) decoder = found->second;
-        auto decodeThenFinish = [finish, decoder, key = entry.Key, type = entry.Type](FetchResult result) {
-            if (result.Ok && decoder) {
+        AssetWorker* decoding = &Decoding;
+        auto decodeThenFinish = [finish, decoder, decoding, key = entry.Key,
+                                 type = entry.Type](FetchResult result) -> AssetWorker::MainThreadStep {
+            if (!result.Ok || !decoder) return finish(std::move(result));
+            auto shared = std::make_shared<FetchResult>(std::move(result));
+            AssetWorker::Job job;
+            job.Run = [finish, decoder, decoding, key, type, shared](HttpClient&) {
+                FetchResult done = std::move(*shared);
                 std::string error;
-                result.Decoded = decoder->Decode(result.Bytes, error);
-                if (!result.Decoded) {
-                    result.Ok = false;
-                    result.Bytes.clear();
-                    result.Error = fmt::format("\"{}\" is not a valid {} asset: {}", key, type,
-                                               error.empty() ? "it could not be decoded" : error);
+                done.Decoded = decoder->Decode(done.Bytes, error);
+                if (decoding->Stopping()) {
+                    done = FetchResult{};
+                    done.Error = "the loader was shut down";
+                } else if (!done.Decoded) {
+                    done.Ok = false;
+                    done.Bytes.clear();
+                    done.Error = fmt::format("\"{}\" is not a valid {} asset: {}", key, type,
+                                             error.empty() ? "it could not be decoded" : error);
                 } else {
-                    result.DecodedType = decoder->ValueType;
+                    done.DecodedType = decoder->ValueType;
                 }
-            }
-            return finish(std::move(result));
+                return finish(std::move(done));
+            };
+            job.Dropped = [finish] {
+                FetchResult dropped;
+                dropped.Error = "the loader was shut down";
+                return finish(std::move(dropped));
+            };
+            decoding->Enqueue(std::move(job));
+            return {};
         };
         AssetWorker::Job job;
         // The worker only touches the request's atomic counters.
@@ -402,6 +425,7 @@ RemoteAssets::~RemoteAssets()
 {
     if (_impl->LockStep) Runtime::Get().RemoveSystem(_impl->LockStep.get());
     _impl->Worker.Stop(false);
+    _impl->Decoding.Stop(false);
 }
 
 void RemoteAssets::Configure(Source source)
@@ -475,7 +499,12 @@ public:
     void OnFrameStart() override
     {
         if (_budget.count() <= 0) return;
-        if (auto impl = _impl.lock()) impl->Worker.WaitIdle(_budget);
+        auto impl = _impl.lock();
+        if (!impl) return;
+        // The transfer worker hands its bytes to the decoders before it counts as idle.
+        const auto deadline = std::chrono::steady_clock::now() + _budget;
+        impl->Worker.WaitIdle(_budget);
+        impl->Decoding.WaitIdle(std::max(deadline - std::chrono::steady_clock::now(), std::chrono::steady_clock::duration::zero()));
     }
 
 private:
@@ -499,6 +528,7 @@ void RemoteAssets::Shutdown()
     // The aborted and dropped fetches post their failures; the rest is failed here, on the
     // same later drain, so no callback runs inside this call.
     _impl->Worker.Stop(true);
+    _impl->Decoding.Stop(true);
     ++_impl->Shutdowns;
     if (_impl->State == ManifestState::Reading) {
         _impl->State = ManifestState::Unread;
