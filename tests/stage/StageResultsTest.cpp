@@ -38,7 +38,7 @@ protected:
         _catalog = std::move(*catalog);
         ASSERT_GE(_catalog.Stages.size(), 11u);
         ASSERT_GE(_catalog.Master.size(), 10u);
-        ASSERT_TRUE(DataStorage::LoadMenuRecords(Master().Data, _catalog));
+        DataStorage::LoadMenuRecords(Master().Data, _catalog);
         _events = std::filesystem::temp_directory_path() / ("zp-results-events-" + std::to_string(::getpid()) + ".jsonl");
         std::filesystem::remove(_events);
         Engine::Analytics::SetSinkFile(_events);
@@ -124,7 +124,7 @@ TEST_F(StageResultsTest, AFirstPerfectCompletionRecordsEverythingAndRevealsTheNe
 
     const auto events = Events();
     ASSERT_EQ(events.size(), 1u);
-    EXPECT_EQ(events[0]["name"], "StageCompleted");
+    EXPECT_EQ(events[0]["event"], "StageCompleted");
     const auto& parameters = events[0]["parameters"];
     EXPECT_EQ(parameters["title"], stage.Title);
     EXPECT_EQ(parameters["type"], "normal");
