@@ -66,6 +66,7 @@ void RenderSystem::OnWorldCleared()
     for (Renderer* renderer : _renderers) renderer->_systemIndex = -1;
     _renderers.clear();
     _frame = {};
+    _frameStale = false;
 }
 
 RenderSystem::Kind RenderSystem::KindOf(Renderer& renderer)
@@ -100,12 +101,65 @@ void RenderSystem::Simulate(float dt)
 void RenderSystem::OnRender()
 {
     Simulate(Time::DeltaTime());
+    if (!_backend->DrawsPixels()) {
+        UpdateVisibility();
+        _frameStale = true;
+        return;
+    }
     BuildFrame();
     _backend->Render(_frame);
 }
 
+const RenderFrame& RenderSystem::LastFrame()
+{
+    if (_frameStale) BuildFrame();
+    return _frame;
+}
+
+Bounds RenderSystem::WorldBounds(Renderer& renderer, Kind kind)
+{
+    const Bounds local = renderer.LocalBounds();
+    if (renderer.BoundsInWorldSpace()) return local;
+    const Transform& transform = renderer.GetTransform();
+    if (kind != Kind::Mesh) return local.Transformed(transform.LocalToWorldMatrix());
+    // Most of a level stands still: its boxes are carried over until something moves.
+    const uint64_t version = transform.WorldVersion();
+    if (version == 0 || version != renderer._boundsVersion || local.Center != renderer._boundsLocal.Center ||
+        local.Extents != renderer._boundsLocal.Extents) {
+        renderer._boundsWorld = local.Transformed(transform.LocalToWorldMatrix());
+        renderer._boundsLocal = local;
+        renderer._boundsVersion = version;
+    }
+    return renderer._boundsWorld;
+}
+
+void RenderSystem::UpdateVisibility()
+{
+    struct View {
+        const Camera* Source;
+        Frustum Planes;
+    };
+    std::vector<View> views;
+    for (Camera* camera : Camera::AllCameras())
+        views.push_back({camera, Frustum(camera->ProjectionMatrix() * camera->WorldToCameraMatrix())});
+    for (Renderer* renderer : _renderers) {
+        renderer->_visible = false;
+        if (views.empty() || renderer->IsDestroying() || !renderer->HasContent()) continue;
+        const Kind kind = KindOf(*renderer);
+        if (kind == Kind::Nothing) continue;
+        const Bounds bounds = WorldBounds(*renderer, kind);
+        const int layer = renderer->GetGameObject().Layer();
+        for (const View& view : views)
+            if (view.Source->SeesLayer(layer) && view.Planes.Intersects(bounds)) {
+                renderer->_visible = true;
+                break;
+            }
+    }
+}
+
 void RenderSystem::BuildFrame()
 {
+    _frameStale = false;
     RenderFrame& frame = _frame;
     frame.Width = Screen::Width();
     frame.Height = Screen::Height();
@@ -132,25 +186,8 @@ void RenderSystem::BuildFrame()
         if (renderer->IsDestroying() || !renderer->HasContent()) continue;
         const Kind kind = KindOf(*renderer);
         if (kind == Kind::Nothing) continue;
-        const Transform& transform = renderer->GetTransform();
-        glm::mat4 model = transform.LocalToWorldMatrix();
-        Bounds local = renderer->LocalBounds();
-        if (renderer->BoundsInWorldSpace()) {
-            _bounds.push_back(local);
-        } else if (kind == Kind::Mesh) {
-            // Most of a level stands still: its boxes are carried over until something moves.
-            const uint64_t version = transform.WorldVersion();
-            if (version == 0 || version != renderer->_boundsVersion || local.Center != renderer->_boundsLocal.Center ||
-                local.Extents != renderer->_boundsLocal.Extents) {
-                renderer->_boundsWorld = local.Transformed(model);
-                renderer->_boundsLocal = local;
-                renderer->_boundsVersion = version;
-            }
-            _bounds.push_back(renderer->_boundsWorld);
-        } else {
-            _bounds.push_back(local.Transformed(model));
-        }
-        entries.push_back({renderer, kind, model, renderer->GetGameObject().Layer(), -1});
+        _bounds.push_back(WorldBounds(*renderer, kind));
+        entries.push_back({renderer, kind, renderer->GetGameObject().Layer(), -1});
     }
 
     std::vector<Camera*> cameras = Camera::AllCameras();
@@ -191,12 +228,12 @@ void RenderSystem::BuildFrame()
                 MeshDraw draw;
                 draw.MeshData = static_cast<MeshRenderer&>(renderer).GetMesh().get();
                 draw.MaterialData = &material;
-                draw.Model = entry.Model;
+                draw.Model = renderer.GetTransform().LocalToWorldMatrix();
                 Color tint = renderer.GetColor();
                 draw.Tint = {tint.r, tint.g, tint.b, tint.a};
                 draw.Layer = entry.Layer;
                 draw.SortingOrder = renderer.SortingOrder;
-                draw.Mirrored = glm::determinant(glm::mat3(entry.Model)) < 0.0f;
+                draw.Mirrored = glm::determinant(glm::mat3(draw.Model)) < 0.0f;
                 frame.Meshes.push_back(draw);
             }
             auto index = static_cast<uint32_t>(entry.MeshIndex);

@@ -3,7 +3,9 @@
 // its draw list) it advances particles and trails, works out what each camera sees (bounds,
 // culling masks, frustums: this sets every renderer's "visible to any camera"), and hands the
 // result to a backend: the GL one when a context exists, otherwise the null backend, which
-// draws nothing. Game code does not call it; renderers and cameras register themselves.
+// draws nothing. Without pixels to draw only visibility is worked out each frame; the draw
+// lists are built when someone asks for them. Game code does not call it; renderers and
+// cameras register themselves.
 #include "platform/core/Color.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
@@ -92,7 +94,8 @@ public:
     void SetBackend(std::unique_ptr<RenderBackend> backend);
     RenderBackend& Backend() { return *_backend; }
 
-    const RenderFrame& LastFrame() const { return _frame; }
+    // What the last frame drew (or would have drawn, on a backend without pixels).
+    const RenderFrame& LastFrame();
     size_t RendererCount() const { return _renderers.size(); }
 
 private:
@@ -102,15 +105,19 @@ private:
     static Kind KindOf(Renderer& renderer);
     void Simulate(float dt);
     void BuildFrame();
+    // Sets every renderer's visibility and nothing else.
+    void UpdateVisibility();
+    // The renderer's box in world space (carried over while a mesh's transform stays put).
+    Bounds WorldBounds(Renderer& renderer, Kind kind);
 
     std::vector<Renderer*> _renderers;
     std::unique_ptr<RenderBackend> _backend;
     RenderFrame _frame;
+    bool _frameStale = false; // the frame's lists were skipped since the last render
     std::vector<Bounds> _bounds; // per renderer, this frame
     struct Entry {
         Renderer* Source;
         Kind What;
-        glm::mat4 Model;
         int Layer;
         int MeshIndex;
     };
