@@ -54,6 +54,8 @@ ParseResult ParseOptions(int argc, const char* const* argv, std::ostream& out, s
     app.add_option("--max-attempts", o.MaxAttempts, "With --autoplay, give up a stage after N attempts")
         ->type_name("N")
         ->check(CLI::Range(1, 10000));
+    app.add_flag("--buy-continue", o.BuyContinue,
+                 "With --autoplay, let the runner fall once after a checkpoint and buy a continue (needs the coins)");
     app.add_option("--max-game-seconds", o.MaxGameSeconds, "With --autoplay, give up a stage after S seconds of game time")
         ->type_name("S")
         ->check(CLI::PositiveNumber);

@@ -38,6 +38,7 @@ struct Options {
     std::optional<std::string> Character;
     std::optional<std::filesystem::path> Summary;
     int MaxAttempts = 40;
+    bool BuyContinue = false;
     double MaxGameSeconds = 3600.0;
 };
 

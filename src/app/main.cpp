@@ -76,6 +76,7 @@ std::optional<ZP::Autoplay::AutoplaySettings> AutoplayFromOptions(const ZP::App:
     }
     settings.SummaryFile = options.Summary;
     settings.MaxAttempts = options.MaxAttempts;
+    settings.BuyContinue = options.BuyContinue;
     settings.MaxGameSeconds = options.MaxGameSeconds;
     settings.Play = options.Autoplay;
     settings.QuitWhenDone = options.Stage.has_value() && options.Autoplay;

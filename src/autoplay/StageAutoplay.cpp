@@ -3,9 +3,13 @@
 #include "core/Boot.h"
 #include "core/GameMaster.h"
 #include "core/GameUtilities.h"
+#include "core/GlobalVariables.h"
 #include "player/PlayerCore.h"
 #include "player/PlayerMovement.h"
+#include "stage/RhythmPhase.h"
 #include "stage/RunPhase.h"
+#include "stage/StageResults.h"
+#include "stage/StageUI.h"
 #include "stage/StageController.h"
 #include "stage/StageLayers.h"
 #include "platform/core/Log.h"
@@ -59,10 +63,15 @@ std::string StageRunReport::ToJson() const
     json["notes_collected"] = NotesCollected;
     json["notes_total"] = NotesTotal;
     json["run_medal"] = RunMedal;
+    json["rhythm_result"] = RhythmResult;
+    json["rhythm_medal"] = RhythmMedal;
+    json["rhythm_hits"] = {{"perfect", RhythmPerfect}, {"good", RhythmGood}, {"bad", RhythmBad}, {"missed", RhythmMissed}};
+    json["performance"] = Performance;
     json["jumps"] = Jumps;
     json["stage_coins"] = StageCoins;
     json["banked_raw"] = BankedRaw;
     json["banked_doubled"] = BankedDoubled;
+    json["coins_spent"] = CoinsSpent;
     json["wallet_before"] = WalletBefore;
     json["wallet_after"] = WalletAfter;
     json["sim_seconds"] = std::round(SimSeconds * 1000.0) / 1000.0;
@@ -166,8 +175,12 @@ void StageAutoplay::TrackCoins(Stage::StageController& stage)
 {
     if (!GameUtilities::HasGameMaster()) return;
     const int wallet = GameUtilities::GetGameMaster().PlayerCoins();
-    // Banking doubles the stage coins into the wallet and empties the stage count.
-    if (wallet != _lastWallet) {
+    // Banking doubles the stage coins into the wallet and empties the stage count; a continue
+    // is the one thing that takes coins out.
+    if (wallet < _lastWallet) {
+        _report.CoinsSpent += _lastWallet - wallet;
+        _lastWallet = wallet;
+    } else if (wallet > _lastWallet) {
         _report.BankedRaw.push_back(_lastStageCoins);
         _report.BankedDoubled.push_back(wallet - _lastWallet);
         _report.StageCoins += _lastStageCoins;
@@ -185,16 +198,16 @@ void StageAutoplay::PlayStage(Stage::StageController& stage)
     if (run) _report.Attempts = run->Attempts();
     _report.NotesTotal = stage.TotalPickUps;
     if (!stage.FinishLineReached) _report.NotesCollected = stage.CurrentPickUps;
-    if (run && run->UsedContinues()) _report.Continues = std::max(_report.Continues, 1);
 
+    TrackResults(stage);
     if (_phase == Phase::Leaving) {
         if (now - _leaveTime > LEAVE_TIMEOUT) Finish("the stage did not close after the results");
-        else if (now - _lastClickTime > LEAVE_RETRY && !PressButton("ResultsContinueButton")) PressKey(Engine::Input::Key::Return);
+        else if (now - _lastClickTime > LEAVE_RETRY && !PressResultsButton(stage)) PressKey(Engine::Input::Key::Return);
         return;
     }
 
-    // The results: the stage is done once their Continue is pressed.
-    if (stage.FinishLineReached && PressButton("ResultsContinueButton")) {
+    // The results: the stage is done once their button is pressed (it leaves the stage).
+    if (stage.FinishLineReached && PressResultsButton(stage)) {
         _report.Finished = true;
         _report.NotesCollected = stage.CurrentPickUps;
         _report.RunMedal = stage.TotalPickUps == stage.CurrentPickUps;
@@ -209,14 +222,24 @@ void StageAutoplay::PlayStage(Stage::StageController& stage)
     if (dead && !_wasDead) {
         ++_report.Deaths;
         _deathTime = now;
+        _deathAttempt = _report.Attempts;
         if (_settings.Stage && _report.Attempts >= _settings.MaxAttempts) {
             Finish("attempt limit");
             return;
         }
     }
+    // Up again in the same attempt: the continue was bought.
+    if (!dead && _wasDead && _report.Attempts == _deathAttempt) {
+        ++_report.Continues;
+        _continueBought = true;
+    }
     _wasDead = dead;
     if (dead) {
         if (now - _deathTime >= PANEL_READ_DELAY && now - _lastClickTime > CLICK_RETRY) {
+            if (WantsContinue(stage)) {
+                PressContinue();
+                return;
+            }
             if (!PressButton("RetryButton") && now - _deathTime > CLICK_RETRY * 2) {
                 // No panel to click: the keyboard retries too.
                 PressKey(Engine::Input::Key::Return);
@@ -225,7 +248,50 @@ void StageAutoplay::PlayStage(Stage::StageController& stage)
         }
         return;
     }
+    // Asked to buy a continue: past the first checkpoint, the runner is left to fall.
+    if (_settings.BuyContinue && !_continueBought && run && run->HasProgressPoint()) return;
     Steer(*player);
+}
+
+bool StageAutoplay::WantsContinue(Stage::StageController& stage) const
+{
+    if (!_settings.BuyContinue || _continueBought || !GameUtilities::HasGameMaster()) return false;
+    Stage::RunPhase* run = stage.Run.Get();
+    return run && run->HasProgressPoint() &&
+           GameUtilities::GetGameMaster().PlayerCoins() >= GlobalVariables::RUN_BUY_CONTINUE_COST_COINS;
+}
+
+void StageAutoplay::PressContinue()
+{
+    // The first press unfolds the button (the ghost shows where the run resumes); go confirms.
+    if (!_continueUnfolded) {
+        if (PressButton("ContinueButton")) _continueUnfolded = true;
+        return;
+    }
+    if (!PressButton("FloatingGo")) PressButton("ContinueButton");
+}
+
+void StageAutoplay::TrackResults(Stage::StageController& stage)
+{
+    const auto& results = stage.CompletedResults();
+    if (!results) return;
+    _report.RhythmResult = Stage::SerenataResultName(results->Result);
+    _report.RhythmMedal = results->MedalSerenata;
+    _report.RhythmPerfect = results->NotesPerfect;
+    _report.RhythmGood = results->NotesGood;
+    _report.RhythmBad = results->NotesBad;
+    _report.RhythmMissed = results->NotesMiss;
+    _report.Performance = results->Performance();
+}
+
+bool StageAutoplay::PressResultsButton(Stage::StageController& stage)
+{
+    Stage::StageUI* ui = stage.UI.Get();
+    if (!ui || !ui->ResultsShown()) return false;
+    // The results row's retry leaves the stage once the rhythm part is over.
+    for (const char* name : {"RetryButton"})
+        if (PressButton(name)) return true;
+    return false;
 }
 
 bool StageAutoplay::PressButton(const char* name)

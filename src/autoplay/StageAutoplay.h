@@ -38,6 +38,9 @@ struct AutoplaySettings {
     std::optional<std::filesystem::path> SummaryFile;
     int MaxAttempts = 40;
     double MaxGameSeconds = 3600.0;
+    // Once past the first checkpoint, stop jumping until the runner falls, then pay for a
+    // continue from that checkpoint (the wallet needs the coins).
+    bool BuyContinue = false;
     // Ends the game once the stage is over (the command-line run).
     bool QuitWhenDone = true;
 };
@@ -55,11 +58,18 @@ struct StageRunReport {
     int NotesCollected = 0;
     int NotesTotal = 0;
     bool RunMedal = false;
+    // The rhythm section: its result's name, its medal and the four grade counts.
+    std::string RhythmResult;
+    bool RhythmMedal = false;
+    int RhythmPerfect = 0, RhythmGood = 0, RhythmBad = 0, RhythmMissed = 0;
+    std::string Performance;
     int Jumps = 0;
     // Stage coins at each banking, before and after doubling.
     std::vector<int> BankedRaw;
     std::vector<int> BankedDoubled;
     int StageCoins = 0;
+    // Paid for continues.
+    int CoinsSpent = 0;
     int WalletBefore = 0;
     int WalletAfter = 0;
     double SimSeconds = 0.0;
@@ -95,7 +105,11 @@ private:
     void PlayStage(Stage::StageController& stage);
     void Steer(Player::PlayerCore& player);
     bool PressButton(const char* name);
+    bool PressResultsButton(Stage::StageController& stage);
+    bool WantsContinue(Stage::StageController& stage) const;
+    void PressContinue();
     void TrackCoins(Stage::StageController& stage);
+    void TrackResults(Stage::StageController& stage);
     void ReleaseInputs();
     void PressJump();
     void PressKey(Engine::Input::Key key);
@@ -115,6 +129,9 @@ private:
     double _leaveTime = 0.0;
     double _stageEnterTime = 0.0;
     bool _resultsPressed = false;
+    bool _continueBought = false;
+    bool _continueUnfolded = false;
+    int _deathAttempt = -1;
     int _lastStageCoins = 0;
     int _lastWallet = 0;
     std::optional<Engine::Input::Key> _keyHeld;

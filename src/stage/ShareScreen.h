@@ -1,6 +1,7 @@
 #pragma once
-// The share card over a finished stage. A hook until it exists: the stage calls it and nothing
-// happens yet.
+// The share card over a finished stage. A hook until the card exists: opening it closes it again
+// at once, telling the stage (by name, as the card will) that no skin was unlocked, so the
+// results' buttons are never left locked behind a card that is not there.
 #include "platform/scene/Component.h"
 
 #include <string>

@@ -359,6 +359,7 @@ void StageController::RhythmPhaseCompleted(bool perfect)
 
 void StageController::StageCompleted(const StageResultsPanel& results)
 {
+    _completedResults = results;
     if (StageResults* stageResults = Results.Get()) stageResults->SerenatePerformance = results.Performance();
     if (StageUI* ui = UI.Get()) ui->CallResults(results);
     Engine::Screen::SetSleepTimeout(SYSTEM_SLEEP_TIMEOUT);
@@ -477,20 +478,33 @@ void StageController::ProcessStageResultAndSave()
 
 void StageController::ShowShareScreen()
 {
-    if (Engine::GameObject* stage3D = _share3DStage.Get()) stage3D->SetActive(true);
-    ShareScreen* share = _shareScreen.Get();
-    if (!share) return;
-    share->GetGameObject().SetActive(true);
-    const auto& stage = Master->ActiveStage;
-    share->SetValues(stage ? stage->Title : std::string(), Results ? Results->SerenatePerformance : std::string(),
-                     StageCoins, GetGameObject(), stage ? stage->Image : std::string());
+    auto open = [this] {
+        if (Engine::GameObject* stage3D = _share3DStage.Get()) stage3D->SetActive(true);
+        ShareScreen* share = _shareScreen.Get();
+        if (!share) {
+            // Nothing to show: closed on the next frame, once the blocker has settled.
+            Engine::Tween::DelayedCall(*this, 0.0f, [this] { ShareScreenDismissed(false); });
+            return;
+        }
+        share->GetGameObject().SetActive(true);
+        const auto& stage = Master->ActiveStage;
+        share->SetValues(stage ? stage->Title : std::string(), Results ? Results->SerenatePerformance : std::string(),
+                         StageCoins, GetGameObject(), stage ? stage->Image : std::string());
+    };
+    if (StageUI* ui = UI.Get()) ui->ShowBlocker(open);
+    else open();
 }
 
 void StageController::ShareScreenDismissed(bool shareSkinUnlocked)
 {
     if (Engine::GameObject* stage3D = _share3DStage.Get()) stage3D->SetActive(false);
-    if (shareSkinUnlocked)
-        if (auto* achievements = _achievementManager.Get()) achievements->Check("10");
+    auto released = [this, shareSkinUnlocked] {
+        if (StageUI* ui = UI.Get()) ui->ReleaseShareButton();
+        if (shareSkinUnlocked)
+            if (auto* achievements = _achievementManager.Get()) achievements->Check("10");
+    };
+    if (StageUI* ui = UI.Get()) ui->HideBlocker(released);
+    else released();
 }
 
 // Look-ups -----------------------------------------------------------------------------------

@@ -8,11 +8,13 @@
 #include "ambience/ParallaxController.h"
 #include "stage/IController.h"
 #include "stage/StageLayers.h"
+#include "stage/StageResultsPanel.h"
 #include "platform/core/Color.h"
 #include "platform/scene/Component.h"
 
 #include <glm/vec3.hpp>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,7 +48,6 @@ class StageCamera;
 class LimboController;
 class MaterialLibrary;
 class ShareScreen;
-struct StageResultsPanel;
 
 // The display's own dimming time, used where the stage lets the screen sleep again.
 inline constexpr int SYSTEM_SLEEP_TIMEOUT = 120;
@@ -90,6 +91,8 @@ public:
     void RunPhaseCompleted();
     void RhythmPhaseCompleted(bool perfect);
     void StageCompleted(const StageResultsPanel& results);
+    // The results of this play, once the stage has ended.
+    const std::optional<StageResultsPanel>& CompletedResults() const { return _completedResults; }
 
     int AddStageCoins(int val, bool applyJumpMargin);
     void AddStageCoinsRaw(int val);
@@ -168,6 +171,7 @@ private:
     Engine::Ref<Engine::GameObject> _share3DStage;
     Engine::Color _goToCreditsFadeOutColor = Engine::Color::White();
     Engine::Ref<Achievements::AchievementManager> _achievementManager;
+    std::optional<StageResultsPanel> _completedResults;
 };
 
 } // namespace ZP::Stage

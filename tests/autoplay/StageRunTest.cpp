@@ -128,6 +128,27 @@ TEST_P(AutoplayStage, IsFinishedAndBanksItsCoins)
 INSTANTIATE_TEST_SUITE_P(Catalog, AutoplayStage, ::testing::ValuesIn(CatalogStages()),
                          [](const ::testing::TestParamInfo<StageCase>& info) { return info.param.Id; });
 
+// The paid continue end to end: coins from a first run pay for a continue in the second, which
+// picks the run up at the checkpoint within the same attempt.
+TEST(AutoplayContinue, IsBoughtWithCoinsFromAnEarlierRunAndKeepsTheAttempt)
+{
+    const auto dir = FreshDir("continue");
+    ASSERT_EQ(RunGame("--headless --autoplay --stage stage_01 --data-dir " + dir.string()).ExitCode, 0);
+    const GameRun run = RunGame("--headless --autoplay --buy-continue --stage stage_01 --data-dir " + dir.string());
+    ASSERT_EQ(run.ExitCode, 0) << run.Out;
+    const auto summary = nlohmann::json::parse(run.Out, nullptr, false);
+    ASSERT_FALSE(summary.is_discarded()) << run.Out;
+    EXPECT_TRUE(summary["finished"].get<bool>());
+    EXPECT_EQ(summary["attempts"], 1);
+    EXPECT_EQ(summary["deaths"], 1);
+    EXPECT_EQ(summary["continues"], 1);
+    EXPECT_EQ(summary["coins_spent"], 50);
+    int banked = 0;
+    for (int doubled : summary["banked_doubled"].get<std::vector<int>>()) banked += doubled;
+    EXPECT_EQ(summary["wallet_after"].get<int>() - summary["wallet_before"].get<int>(), banked - 50);
+    std::filesystem::remove_all(dir);
+}
+
 TEST(AutoplayCommandLine, ListsEveryStageOfBothSets)
 {
     const GameRun run = RunGame("stages");

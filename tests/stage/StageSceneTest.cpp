@@ -14,6 +14,9 @@
 #include "stage/StageController.h"
 #include "stage/StageResults.h"
 #include "stage/StageUI.h"
+#include "stage/StageResultsPanel.h"
+#include "core/Texts.h"
+#include "ui/ingame/ContinueButton.h"
 #include "platform/assets/RemoteAssets.h"
 #include "platform/core/MainThread.h"
 #include "platform/core/Paths.h"
@@ -22,6 +25,7 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/Time.h"
 #include "platform/scene/Transform.h"
+#include "platform/ui/NumberFormat.h"
 #include "platform/ui/Selectables.h"
 #include "platform/ui/Widgets.h"
 
@@ -120,6 +124,20 @@ protected:
         Frames(1);
     }
 
+    static std::string Texts(const std::string& path)
+    {
+        Transform* found = ZP::GameUtilities::GetGameMaster().GetTransform().Find(path);
+        GameObject* object = found ? &found->GetGameObject() : nullptr;
+        if (!object) {
+            const auto slash = path.find('/');
+            GameObject* root = GameObject::Find(path.substr(0, slash));
+            Transform* child = root ? root->GetTransform().Find(path.substr(slash + 1)) : nullptr;
+            object = child ? &child->GetGameObject() : nullptr;
+        }
+        auto* text = object ? object->GetComponent<UI::Text>() : nullptr;
+        return text ? text->GetText() : std::string("<none>");
+    }
+
     static float RunnerX() { return Stage().GetPlayerTransform()->Position().x; }
 
     static void Kill()
@@ -163,6 +181,7 @@ TEST_F(StageScene, RetryStartsOverWhileContinueKeepsTheAttemptAndItsNotes)
 {
     struct Case {
         const char* button;
+        const char* confirm; // the continue unfolds first, then go buys it
         int wallet;
         int attempts;
         bool usedContinues;
@@ -171,8 +190,8 @@ TEST_F(StageScene, RetryStartsOverWhileContinueKeepsTheAttemptAndItsNotes)
         float hold;
     };
     const Case cases[] = {
-        {"RetryButton", 0, 2, false, 0, 0.0f, 2.0f},
-        {"ContinueButton", 80, 1, true, 2, 15.0f, 1.3f},
+        {"RetryButton", nullptr, 0, 2, false, 0, 0.0f, 2.0f},
+        {"ContinueButton", "FloatingGo", 80, 1, true, 2, 15.0f, 1.3f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
@@ -187,6 +206,10 @@ TEST_F(StageScene, RetryStartsOverWhileContinueKeepsTheAttemptAndItsNotes)
         RunSeconds(1.1); // the panel takes presses after 1 s
         const int walletBefore = stage.Master->PlayerCoins();
         Click(c.button);
+        if (c.confirm) {
+            RunSeconds(0.4); // the floating buttons grow in
+            Click(c.confirm);
+        }
         // Retry: the other buttons hide, the limbo covers, the attempt is set up behind it.
         // Continue: paid at once, the flash covers and the runner reappears at the point.
         RunUntil([&] { return stage.Run->Attempts() == c.attempts && stage.Run->UsedContinues() == c.usedContinues &&
@@ -223,22 +246,22 @@ TEST_F(StageScene, ContinueIsRefusedWithoutCoinsAndItsTogglePreviewsTheGhost)
     ASSERT_NE(rewind->Ghost(), nullptr) << "the ghost was made from the character";
     const glm::vec3 start = rewind->GhostPosition();
 
-    // Hold the toggle 0.4 s: the ghost flies 40 % of the way back, then returns as it is released.
-    const glm::vec2 toggle = ScreenCenter("ContinueToggle");
-    Input::Inject::MouseMove(toggle);
-    Input::Inject::MouseDown(toggle);
+    // Unfold the continue for 0.4 s: the ghost flies 40 % of the way back, then returns as it folds.
+    Click("ContinueToggle");
     RunSeconds(0.4);
     EXPECT_TRUE(rewind->IsRewinding());
     EXPECT_TRUE(rewind->Ghost()->ActiveSelf());
-    EXPECT_NEAR(rewind->RewindTimer(), 0.4f, 0.03f);
+    EXPECT_NEAR(rewind->RewindTimer(), 0.43f, 0.03f);
     EXPECT_LT(rewind->GhostPosition().x, start.x - 0.3f * (start.x - 15.0f));
-    Input::Inject::MouseUp(toggle);
+    Click("ContinueToggle");
     RunSeconds(0.45);
     EXPECT_FLOAT_EQ(rewind->RewindTimer(), 0.0f);
     Frames(2);
     EXPECT_FALSE(rewind->Ghost()->ActiveSelf());
 
     Click("ContinueButton");
+    RunSeconds(0.4);
+    Click("FloatingGo");
     RunSeconds(1.0);
     EXPECT_EQ(stage.Master->PlayerCoins(), 49) << "49 coins do not buy a continue";
     EXPECT_FALSE(stage.Run->UsedContinues());
@@ -329,7 +352,8 @@ TEST_F(StageScene, AFlawlessRunEarnsThePrizeTheMedalAndHandsOverToThePlaza)
     EXPECT_NEAR(RunnerX(), 36.0f, 0.01f);
     Frames(1);
     EXPECT_EQ(stage.StageVisuals(), nullptr);
-    RunUntil([&] { return stage.UI->ResultsShown(); }, 5.0f);
+    // The rhythm part plays out before the results.
+    RunUntil([&] { return stage.UI->ResultsShown(); }, 20.0f);
     ASSERT_TRUE(stage.UI->ResultsShown());
     EXPECT_TRUE(stage.Results->Processed());
     EXPECT_EQ(stage.Results->SerenatePerformance, "failed");
@@ -403,4 +427,123 @@ TEST_F(StageScene, ABrokenLevelIsLoggedAndLeavesForTheMenu)
         EXPECT_TRUE(log.Contains(message));
         EXPECT_EQ(SceneManager::GetActiveScene().BuildIndex, ZP::SCENE_MENU);
     }
+}
+
+TEST_F(StageScene, TheDeathPanelTakesOnePressUntilItIsShownAgain)
+{
+    StageController& stage = UntilRunning();
+    Kill();
+    RunSeconds(1.1);
+    Click("RetryButton");
+    // Exit is still on screen while the other buttons hide; its press must not start a second action.
+    ASSERT_TRUE(stage.UI->RetryPanelLocked());
+    Click("ExitButton");
+    RunSeconds(1.0);
+    EXPECT_FALSE(stage.ExitingStage);
+    RunUntil([&] { return !stage.GetPlayerCore()->IsLocked(); }, 5.0f);
+    EXPECT_EQ(stage.Run->Attempts(), 2);
+    Kill();
+    EXPECT_FALSE(stage.UI->RetryPanelLocked()) << "shown again: presses count again";
+}
+
+TEST_F(StageScene, ShowingTheDeathPanelAgainFoldsTheContinueAndChecksItAnew)
+{
+    StageController& stage = UntilRunning("test_flat", 80);
+    RunUntil([] { return RunnerX() > 17.0f; });
+    Kill();
+    RunSeconds(1.1);
+    ZP::Gameplay::ContinueButton* button = stage.UI->RetryContinueButton();
+    ASSERT_NE(button, nullptr);
+    auto* cost = GameObject::Find("Cost")->GetComponent<UI::Text>();
+    const Color ownColour = cost->GetColor();
+    Click("ContinueButton");
+    EXPECT_TRUE(button->IsToggled);
+    RunSeconds(0.4);
+    Click("FloatingGo");
+    RunUntil([&] { return !stage.GetPlayerCore()->IsLocked(); }, 4.0f);
+    ASSERT_EQ(stage.Master->PlayerCoins(), 30);
+
+    Kill();
+    RunSeconds(1.1);
+    EXPECT_FALSE(button->IsToggled);
+    EXPECT_TRUE(button->IsUsable()) << "the continue restarted at the checkpoint";
+    EXPECT_NE(cost->GetColor(), ownColour) << "30 coins: the cost shows red";
+    Click("ContinueButton");
+    RunSeconds(0.4);
+    Click("FloatingGo");
+    RunSeconds(0.5);
+    EXPECT_EQ(stage.Master->PlayerCoins(), 30) << "refused";
+    EXPECT_FALSE(stage.UI->RetryPanelLocked()) << "a refusal leaves retry and exit usable";
+
+    Click("RetryButton");
+    RunUntil([&] { return stage.Run->Attempts() == 2 && !stage.GetPlayerCore()->IsLocked(); }, 5.0f);
+    Kill();
+    RunSeconds(1.1);
+    EXPECT_FALSE(button->IsToggled);
+    EXPECT_FALSE(button->IsUsable()) << "a fresh attempt has no checkpoint yet";
+}
+
+TEST_F(StageScene, ResultsGrantTheRhythmBonusForExcellentAndPerfectOnly)
+{
+    struct Case {
+        ZP::SerenataResult result;
+        bool enteredAtRhythm;
+        int bonus;
+        const char* log;
+        const char* notes;
+    };
+    const Case cases[] = {
+        {ZP::SerenataResult::perfect, false, 150, nullptr, "2 / 2"},
+        {ZP::SerenataResult::excellent, false, 50, nullptr, "2 / 2"},
+        {ZP::SerenataResult::good, false, 0, "ZP-Log: No bonus coins for good performance.", "2 / 2"},
+        {ZP::SerenataResult::failed, false, 0, "ZP-Log: No bonus coins for failed performance.", "2 / 2"},
+        {ZP::SerenataResult::perfect, true, 0, nullptr, "--/--"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.result));
+        ResetWorld();
+        ZP::RegisterScenes();
+        StageController& stage = UntilRunning();
+        stage.Master->JumpToSerenata = c.enteredAtRhythm;
+        stage.FinishLineReached = true;
+        stage.StageCoins = 100;
+        Log::Capture log;
+        stage.UI->CallResults(StageResultsPanel(2, 2, c.result, 5, 4, 3, 2, true, false, "100"));
+        EXPECT_EQ(stage.StageCoins, 100 + c.bonus);
+        if (c.log) {
+            EXPECT_TRUE(log.Contains(c.log));
+            EXPECT_FALSE(log.Contains("ZP-Log: ZP-Log:"));
+        } else {
+            EXPECT_FALSE(log.Contains("No bonus coins"));
+        }
+        auto text = [](const char* path) {
+            return GameObject::Find("ResultsPanel")->GetTransform().Find(path)->GetComponent<UI::Text>()->GetText();
+        };
+        EXPECT_EQ(text("Notes/Value"), c.notes);
+        EXPECT_EQ(text("Counts/Perfect/Value"), ": 5");
+        EXPECT_EQ(text("Counts/Miss/Value"), ": 2");
+        EXPECT_EQ(text("Coins/Value"), "100");
+        RunSeconds(6.0); // the bonus pops in at 3.1 s and is counted from 4.3 s
+        EXPECT_EQ(text("Coins/Value"), c.bonus ? Engine::UI::FormatN0(static_cast<int64_t>(100 + c.bonus)) : "100");
+    }
+}
+
+TEST_F(StageScene, ShareLocksTheResultsButtonsUntilTheShareScreenCloses)
+{
+    StageController& stage = UntilRunning();
+    RunUntil([&] { return stage.Run->PhaseCompleted(); });
+    RunUntil([&] { return stage.UI->ResultsShown(); }, 20.0f);
+    ASSERT_TRUE(stage.UI->ResultsShown());
+    RunSeconds(1.0);
+    EXPECT_EQ(Texts("RetryButton/Label"), "Exit stage");
+    Click("ShareButton");
+    EXPECT_TRUE(stage.UI->ResultsButtonsLocked());
+    stage.UI->StageButtonsCallback(0, ZP::StageUIButtonsType::btnRetry);
+    RunSeconds(0.5);
+    EXPECT_FALSE(stage.ExitingStage) << "exit while sharing is ignored";
+    stage.UI->ReleaseShareButton();
+    RunSeconds(0.3);
+    EXPECT_FALSE(stage.UI->ResultsButtonsLocked());
+    Click("RetryButton");
+    EXPECT_TRUE(stage.ExitingStage) << "after the rhythm part, retry leaves the stage";
 }
