@@ -208,12 +208,17 @@ void StageAutoplay::PlayStage(Stage::StageController& stage)
 
     // The results: the stage is done once their button is pressed (it leaves the stage).
     if (stage.FinishLineReached && PressResultsButton(stage)) {
+        _rhythmPilot.ReleaseAll();
         _report.Finished = true;
         _report.NotesCollected = stage.CurrentPickUps;
         _report.RunMedal = stage.TotalPickUps == stage.CurrentPickUps;
         _phase = Phase::Leaving;
         _leaveTime = now;
         return;
+    }
+    if (stage.FinishLineReached) {
+        if (Stage::RhythmPhase* rhythm = stage.Rhythm.Get(); rhythm && !rhythm->PhaseCompleted()) _rhythmPilot.Play(*rhythm);
+        else _rhythmPilot.ReleaseAll();
     }
 
     Player::PlayerCore* player = stage.GetPlayerCore();

@@ -5,6 +5,7 @@
 // panel, Continue on the results. Started with a stage, it also sets the stage up after boot,
 // counts what happened and, once the stage has been left, writes the JSON summary and ends
 // the game.
+#include "autoplay/RhythmPilot.h"
 #include "autoplay/RunnerPilot.h"
 #include "autoplay/StageLaunch.h"
 #include "platform/input/Input.h"
@@ -123,6 +124,7 @@ private:
     std::chrono::steady_clock::time_point _wallStart;
 
     RunnerPilot _pilot;
+    RhythmPilot _rhythmPilot;
     bool _wasDead = false;
     double _deathTime = 0.0;
     double _lastClickTime = -10.0;

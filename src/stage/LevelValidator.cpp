@@ -212,6 +212,14 @@ public:
         const glm::vec3 finish = survey.Finish->GetTransform().Position();
         if (finish.x <= start.x) return Problem(survey.FinishPath, "the finish marker must lie ahead (+x) of the start");
         CheckStandsOnGround("Start", start);
+        for (float side : {-Figures::START_FOOTING, Figures::START_FOOTING}) {
+            auto top = TopAt(start.x + side);
+            if (!top || std::abs(*top - start.y) > Figures::FLAT_TOLERANCE) {
+                Problem("Start", fmt::format("the marker needs flat ground {:.0f} unit either side; it stands on an edge",
+                                             Figures::START_FOOTING));
+                break;
+            }
+        }
         CheckStandsOnGround(survey.FinishPath, finish);
         CheckTerrain(start.x, finish.x + Figures::FINISH_STRETCH);
         CheckFinishStretch(finish);

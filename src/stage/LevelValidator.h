@@ -36,6 +36,9 @@ struct LevelFigures {
     static constexpr float NOTE_REACH = 0.3f;
     static constexpr float FINISH_STRETCH = 8.0f;
     static constexpr float FLAT_TOLERANCE = 0.05f;
+    // Ground the start marker needs on either side: a runner put back there at rest must not
+    // stand on an edge, which it would slide off.
+    static constexpr float START_FOOTING = 1.0f;
     // Terrain is sampled along the track at this spacing.
     static constexpr float SAMPLE_STEP = 0.1f;
 };

@@ -1,10 +1,16 @@
 #pragma once
-// The rhythm plaza placed at the finish marker: where the runner stops for the serenata, and
-// the plaza's effects the rhythm phase switches (hooks until the rhythm feedback exists).
+// The rhythm plaza placed at the finish marker: where the runner stops and the mariachi plays,
+// the spot the prize appears on, and the plaza's particle effects the rhythm phase switches
+// (sparkles on screen while the health is great, sweat over the head while it is in danger,
+// notes rising while hits land).
 #include "core/Enums.h"
 #include "platform/scene/Component.h"
 
 #include <glm/vec3.hpp>
+
+namespace Engine {
+class ParticleSystem;
+}
 
 namespace ZP::Stage {
 
@@ -14,16 +20,34 @@ public:
     // The runner's standing point; the plaza's own transform when none is set.
     Engine::Transform& SerenataPoint() const;
 
-    void CreateFX(glm::vec3 shockPoint);
-    void SetPerfectFx(bool on);
-    void SetSweatFx(bool on);
-    void SpawnPrize(SerenataResult result);
-    void StopAllParticles();
+    void CreateFX(glm::vec3 sweatPosition);
+    void TogglePerfectFX(bool on);
+    void ToggleSweatFX(bool on);
+    // Returns the prize made (null without a template).
+    Engine::GameObject* SpawnPrize(SerenataResult result);
+    void StopParticles();
+    void PlayingNotesFX();
+    void StopNotesFX();
+
+    Engine::ParticleSystem* PerfectFX() const { return _perfectFX.Get(); }
+    Engine::ParticleSystem* NotesFX() const { return _playingNotesFX.Get(); }
+    Engine::ParticleSystem* SweatFX() const { return _sweatFX.Get(); }
+    Engine::Transform* PrizeSpawner() const { return _prizeSpawner.Get(); }
 
     void Reflect(Engine::Reflector& r) override;
 
 private:
-    Engine::Ref<Engine::GameObject> _serenataPoint;
+    static void Toggle(Engine::ParticleSystem* effect, bool on);
+
+    Engine::Ref<Engine::GameObject> _serenata;
+    Engine::Ref<Engine::Transform> _prizeSpawner;
+    Engine::Ref<Engine::GameObject> _failed;
+    Engine::Ref<Engine::GameObject> _good;
+    Engine::Ref<Engine::GameObject> _excellent;
+    Engine::Ref<Engine::GameObject> _perfect;
+    Engine::Ref<Engine::ParticleSystem> _perfectFX;
+    Engine::Ref<Engine::ParticleSystem> _playingNotesFX;
+    Engine::Ref<Engine::ParticleSystem> _sweatFX;
 };
 
 } // namespace ZP::Stage

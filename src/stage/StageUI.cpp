@@ -7,6 +7,7 @@
 #include "core/GlobalVariables.h"
 #include "core/Texts.h"
 #include "player/PlayerCore.h"
+#include "rhythm/RhythmButtonFx.h"
 #include "stage/ContinueRewind.h"
 #include "stage/RhythmPhase.h"
 #include "stage/RunPhase.h"
@@ -28,10 +29,6 @@
 #include "platform/ui/Selectables.h"
 #include "platform/ui/Widgets.h"
 
-#if __has_include("rhythm/RhythmButtonFx.h")
-#include "rhythm/RhythmButtonFx.h"
-#define ZP_HAS_RHYTHM_BUTTON_FX 1
-#endif
 
 #include <cmath>
 
@@ -88,11 +85,7 @@ Engine::UI::RectTransform* RectOf(Engine::GameObject* object)
 // Lane buttons sent away have their effects switched off first.
 void DisableLaneFx(Engine::GameObject& button)
 {
-#ifdef ZP_HAS_RHYTHM_BUTTON_FX
     if (auto* fx = button.GetComponent<Rhythm::RhythmButtonFx>()) fx->DisableFx();
-#else
-    button.SendMessage("DisableFx");
-#endif
 }
 
 } // namespace

@@ -122,6 +122,34 @@ TEST_P(AutoplayStage, IsFinishedAndBanksItsCoins)
     if (stage.Id == "stage_01" || stage.Id == "stage_02" || stage.Id == "stage_03") {
         EXPECT_EQ(collected, total);
     }
+
+    // The rhythm section is played through the lanes, note by note.
+    EXPECT_EQ(summary["rhythm_result"], "perfect");
+    EXPECT_TRUE(summary["rhythm_medal"].get<bool>());
+    EXPECT_EQ(summary["performance"], summary["rhythm_result"]);
+    const auto& hits = summary["rhythm_hits"];
+    EXPECT_GT(hits["perfect"].get<int>(), 0);
+    EXPECT_EQ(hits["bad"].get<int>() + hits["missed"].get<int>(), 0) << hits.dump();
+
+    // What the save now holds for this stage and the next.
+    const GameRun saved = RunGame("save show --data-dir " + dir.string());
+    ASSERT_EQ(saved.ExitCode, 0);
+    const std::string setKey = stage.Set == "normal" ? "zp_sa" : "zp_sb";
+    nlohmann::json record;
+    std::istringstream lines(saved.Out);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind(setKey + "\t", 0) == 0) record = nlohmann::json::parse(line.substr(setKey.size() + 1), nullptr, false);
+    ASSERT_TRUE(record.is_object()) << saved.Out;
+    const auto& stages = record["data"]["stages"];
+    for (size_t i = 0; i < stages.size(); ++i) {
+        if (stages[i]["id"] != stage.Id) continue;
+        EXPECT_EQ(stages[i]["is_completed"], true);
+        EXPECT_EQ(stages[i]["run_medal"], collected == total);
+        EXPECT_EQ(stages[i]["rhythm_medal"], true);
+        EXPECT_EQ(stages[i]["tito_medal"], true);
+        // A hidden next stage is revealed; the last normal stage stays locked until bought.
+        if (i + 1 < stages.size() && i + 1 < 10) EXPECT_EQ(stages[i + 1]["state"], 0) << stages[i + 1].dump();
+    }
     std::filesystem::remove_all(dir);
 }
 

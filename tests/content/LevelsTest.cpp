@@ -192,6 +192,8 @@ TEST_P(BrokenLevel, IsReportedWithItsField)
 
 const BrokenCase BROKEN[] = {
     {"MissingStart", [](Json& l) { l["children"].erase(0); }, "Start", "no object tagged"},
+    // A runner put back on an edge at rest slides off it.
+    {"StartOnAnEdge", [](Json& l) { Child(l, "Terrain")["children"][0]["position"] = {0, 0, 0}; }, "Start", "on an edge"},
     {"MissingFinish", [](Json& l) { l["children"].erase(l["children"].size() - 1); }, "Finish", "no object tagged"},
     {"FinishWithoutFinishPoint", [](Json& l) { Child(l, "Finish").erase("components"); }, "Finish", "ProgressPointFinish"},
     {"UnknownComponent",

@@ -85,6 +85,9 @@ def r3(value):
     return round(value + 0.0, 3)
 
 
+GROUND_BEHIND_START = 8.0
+
+
 # ---- the level being built -------------------------------------------------------------
 
 
@@ -539,6 +542,9 @@ def terrain_nodes(level):
     for i, seg in enumerate(level.segments):
         if seg[0] == "flat":
             _, x0, x1, h = seg
+            if i == 0:
+                # ground behind the start marker: a runner put back there stands on it, not on its edge
+                x0 -= GROUND_BEHIND_START
             w = x1 - x0
             out.append(node(f"Ground_{i}", [x0, h, 0], "Stages/Terrain/ground", scale=[w, h - GROUND_BOTTOM, 1]))
             out.append(node(f"GroundTop_{i}", [x0, h, 0], "Stages/Terrain/ground_top", scale=[w, 1, 1]))
