@@ -36,6 +36,7 @@
 
 using namespace Engine;
 using namespace ZP::Stage;
+using ZP::NoteType;
 
 namespace {
 
@@ -401,6 +402,25 @@ TEST_F(StageScene, EscapePausesAndResumesWithoutRestartingTheMusic)
     EXPECT_EQ(Time::TimeScale(), 1.0f);
     RunSeconds(0.5);
     EXPECT_GT(RunnerX(), x + 1.5f);
+}
+
+TEST_F(StageScene, PausingTheRhythmPartLetsGoOfEveryLane)
+{
+    StageController& stage = UntilRunning();
+    RunUntil([&] { return stage.Rhythm->ScrollNotes; }, 30.0f);
+    ASSERT_TRUE(stage.Rhythm->ScrollNotes);
+    const Input::Key keys[] = {Input::Key::D, Input::Key::F, Input::Key::J, Input::Key::K};
+    for (Input::Key key : keys) Input::Inject::KeyDown(key);
+    Frames(2);
+    for (NoteType lane : {NoteType::a, NoteType::b, NoteType::c, NoteType::d}) ASSERT_TRUE(stage.Rhythm->LaneHeld(lane));
+    Input::Inject::KeyDown(Input::Key::Escape);
+    Frames(1);
+    Input::Inject::KeyUp(Input::Key::Escape);
+    Frames(1);
+    ASSERT_TRUE(stage.UI->IsPaused);
+    for (NoteType lane : {NoteType::a, NoteType::b, NoteType::c, NoteType::d})
+        EXPECT_FALSE(stage.Rhythm->LaneHeld(lane)) << "a held note must not stay pressed through a pause";
+    for (Input::Key key : keys) Input::Inject::KeyUp(key);
 }
 
 TEST_F(StageScene, ABrokenLevelIsLoggedAndLeavesForTheMenu)
