@@ -11,10 +11,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace ZP::Rhythm {
 
 namespace {
+
+// The press effect's animation frames (front sparks and back glow).
+constexpr int PRESS_FRAMES = 4;
 
 using Engine::Color;
 
@@ -173,7 +177,7 @@ void Burst()
 // Four frames of sparkles circling the button (front) and a pulsing glow (back).
 void PressFrames()
 {
-    for (int frame = 0; frame < 4; ++frame) {
+    for (int frame = 0; frame < PRESS_FRAMES; ++frame) {
         Canvas front(192, 192);
         const glm::vec2 o(96, 96);
         for (int k = 0; k < 8; ++k) {
@@ -225,24 +229,35 @@ void ResponseGlow()
     c.Register("Rhythm/ResponseGlow");
 }
 
-struct RegisterAll {
-    RegisterAll()
-    {
-        NoteHead();
-        NoteShine();
-        Bridge();
-        Lane();
-        LaneGlow();
-        ButtonRing();
-        ButtonFace();
-        Burst();
-        PressFrames();
-        HitRing();
-        ResponseGlow();
-    }
-};
+void PaintAll()
+{
+    NoteHead();
+    NoteShine();
+    Bridge();
+    Lane();
+    LaneGlow();
+    ButtonRing();
+    ButtonFace();
+    Burst();
+    PressFrames();
+    HitRing();
+    ResponseGlow();
+}
 
-const RegisterAll REGISTERED;
+std::vector<std::string> Names()
+{
+    std::vector<std::string> names = {"Rhythm/NoteHead", "Rhythm/NoteShine",  "Rhythm/Bridge",     "Rhythm/Lane",
+                                      "Rhythm/LaneGlow", "Rhythm/ButtonRing", "Rhythm/ButtonFace", "Rhythm/Burst",
+                                      "Rhythm/HitRing",  "Rhythm/ResponseGlow"};
+    for (int frame = 0; frame < PRESS_FRAMES; ++frame) {
+        names.push_back("Rhythm/PressSpark_" + std::to_string(frame));
+        names.push_back("Rhythm/PressGlow_" + std::to_string(frame));
+    }
+    return names;
+}
+
+// Drawn the first time a lane shows, not at start-up.
+[[maybe_unused]] const bool g_painter = (Engine::UI::Sprites::RegisterPainter(Names(), PaintAll), true);
 
 } // namespace
 

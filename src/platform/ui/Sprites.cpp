@@ -299,9 +299,16 @@ const std::vector<BuiltIn>& BuiltIns()
     return builtIns;
 }
 
+struct Painter {
+    std::function<void()> Paint;
+    bool Painted = false;
+};
+
 struct Registry {
     std::map<std::string, std::shared_ptr<const Sprite>, std::less<>> Sprites;
     std::set<std::string, std::less<>> Reported;
+    std::vector<Painter> Painters;
+    std::map<std::string, size_t, std::less<>> PainterOf; // sprite name -> painter
 };
 
 Registry& Store()
@@ -342,6 +349,14 @@ std::shared_ptr<const Sprite> Resolve(std::string_view name, bool report)
 {
     Registry& registry = Store();
     if (auto found = registry.Sprites.find(name); found != registry.Sprites.end()) return found->second;
+    if (auto painter = registry.PainterOf.find(name); painter != registry.PainterOf.end()) {
+        Painter& owner = registry.Painters[painter->second];
+        if (!owner.Painted) {
+            owner.Painted = true;
+            owner.Paint();
+            if (auto found = registry.Sprites.find(name); found != registry.Sprites.end()) return found->second;
+        }
+    }
     std::shared_ptr<const Sprite> sprite = DrawBuiltIn(name);
     if (!sprite)
         if (auto file = ContentFile(name)) sprite = LoadPng(std::string(name), *file);
@@ -429,10 +444,19 @@ std::vector<std::string> BuiltInSpriteNames()
     return names;
 }
 
+void RegisterPainter(std::vector<std::string> names, std::function<void()> paint)
+{
+    Registry& registry = Store();
+    const size_t index = registry.Painters.size();
+    registry.Painters.push_back({std::move(paint), false});
+    for (std::string& name : names) registry.PainterOf[std::move(name)] = index;
+}
+
 void Clear()
 {
     Store().Sprites.clear();
     Store().Reported.clear();
+    for (Painter& painter : Store().Painters) painter.Painted = false;
 }
 
 } // namespace Engine::UI::Sprites

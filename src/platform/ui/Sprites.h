@@ -10,6 +10,7 @@
 #include <glm/vec4.hpp>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -35,6 +36,10 @@ std::shared_ptr<const Sprite> Find(std::string_view name);
 bool Exists(std::string_view name);
 
 void Register(std::shared_ptr<const Sprite> sprite);
+// Sprites drawn by game code on first use: the first look-up of any of `names` runs `paint`
+// once, which registers them (again after Clear). Nothing is drawn for a scene that never
+// shows them.
+void RegisterPainter(std::vector<std::string> names, std::function<void()> paint);
 // A whole picture as a sprite; null (and a log line) when the file cannot be read.
 std::shared_ptr<const Sprite> LoadPng(std::string name, const std::filesystem::path& file);
 // Cuts a picture into columns x rows frames named name + "_" + index, row by row from the top.

@@ -243,6 +243,28 @@ TEST_F(Layout, AMissingSpriteIsLoggedAndDrawnAsACheckerboard)
     EXPECT_EQ(draws[0].Quads[0].Texture->Name, "UI/Missing");
 }
 
+TEST_F(Layout, APaintersSpritesAreDrawnOnFirstUseOnlyAndAgainAfterAClear)
+{
+    int paints = 0;
+    UI::Sprites::RegisterPainter({"Test/PaintedA", "Test/PaintedB"}, [&paints] {
+        ++paints;
+        for (const char* name : {"Test/PaintedA", "Test/PaintedB"}) {
+            auto sprite = std::make_shared<UI::Sprite>();
+            sprite->Name = name;
+            sprite->Size = {4, 4};
+            UI::Sprites::Register(sprite);
+        }
+    });
+    EXPECT_EQ(paints, 0) << "nothing is drawn before it is asked for";
+    ASSERT_NE(UI::Sprites::Find("Test/PaintedB"), nullptr);
+    EXPECT_EQ(UI::Sprites::Find("Test/PaintedB")->Name, "Test/PaintedB");
+    EXPECT_TRUE(UI::Sprites::Exists("Test/PaintedA"));
+    EXPECT_EQ(paints, 1) << "one painting registers all its sprites";
+    UI::Sprites::Clear();
+    EXPECT_TRUE(UI::Sprites::Exists("Test/PaintedA"));
+    EXPECT_EQ(paints, 2);
+}
+
 TEST_F(Layout, EveryBuiltInSpriteIsDrawn)
 {
     for (const std::string& name : UI::Sprites::BuiltInSpriteNames()) {
