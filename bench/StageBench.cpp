@@ -23,7 +23,7 @@ std::filesystem::path GameBinary()
 void StageRun(benchmark::State& state, const char* stage)
 {
     const auto dir = std::filesystem::temp_directory_path() / ("zp-stagebench-" + std::to_string(getpid()));
-    double sim = 0.0, wall = 0.0;
+    double sim = 0.0, wall = 0.0, load = 0.0;
     long peakKb = 0;
     int runs = 0;
     for (auto _ : state) {
@@ -48,6 +48,7 @@ void StageRun(benchmark::State& state, const char* stage)
         }
         sim += summary.value("sim_seconds", 0.0);
         wall += summary.value("wall_seconds", 0.0);
+        load += summary.value("load_wall_seconds", 0.0);
         ++runs;
         // Children that have ended: the largest resident set any of them reached, in KiB.
         rusage usage{};
@@ -58,6 +59,9 @@ void StageRun(benchmark::State& state, const char* stage)
     if (runs == 0) return;
     state.counters["game_s_per_wall_s"] = wall > 0.0 ? sim / wall : 0.0;
     state.counters["game_s"] = sim / runs;
+    // The same without the start-up and the stage's loading.
+    state.counters["playing_game_s_per_wall_s"] = wall - load > 0.0 ? sim / (wall - load) : 0.0;
+    state.counters["load_s"] = load / runs;
     state.counters["peak_rss_MiB"] = static_cast<double>(peakKb) / 1024.0;
 }
 

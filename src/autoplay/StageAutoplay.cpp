@@ -76,6 +76,7 @@ std::string StageRunReport::ToJson() const
     json["wallet_after"] = WalletAfter;
     json["sim_seconds"] = std::round(SimSeconds * 1000.0) / 1000.0;
     json["wall_seconds"] = std::round(WallSeconds * 1000.0) / 1000.0;
+    json["load_wall_seconds"] = std::round(LoadWallSeconds * 1000.0) / 1000.0;
     if (!GaveUp.empty()) json["gave_up"] = GaveUp;
     return json.dump();
 }
@@ -196,6 +197,8 @@ void StageAutoplay::PlayStage(Stage::StageController& stage)
     const double now = Engine::Time::TimeAsDouble();
     Stage::RunPhase* run = stage.Run.Get();
     if (run) _report.Attempts = run->Attempts();
+    // Loading ends when the first attempt begins.
+    if (!_playStart && _report.Attempts > 0) _playStart = std::chrono::steady_clock::now();
     _report.NotesTotal = stage.TotalPickUps;
     if (!stage.FinishLineReached) _report.NotesCollected = stage.CurrentPickUps;
 
@@ -338,7 +341,9 @@ void StageAutoplay::Finish(std::string gaveUp)
     }
     if (GameUtilities::HasGameMaster()) _report.WalletAfter = GameUtilities::GetGameMaster().PlayerCoins();
     _report.SimSeconds = Engine::Time::TimeAsDouble();
-    _report.WallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - _wallStart).count();
+    const auto end = std::chrono::steady_clock::now();
+    _report.WallSeconds = std::chrono::duration<double>(end - _wallStart).count();
+    if (_playStart) _report.LoadWallSeconds = std::chrono::duration<double>(*_playStart - _wallStart).count();
     const std::string json = _report.ToJson();
     std::cout << json << std::endl;
     if (_settings.SummaryFile) {

@@ -75,6 +75,8 @@ struct StageRunReport {
     int WalletAfter = 0;
     double SimSeconds = 0.0;
     double WallSeconds = 0.0;
+    // Of the wall time, the part before the first attempt began: start-up and loading.
+    double LoadWallSeconds = 0.0;
     std::string GaveUp; // why the run stopped short, if it did
 
     std::string ToJson() const;
@@ -122,6 +124,7 @@ private:
     bool _done = false;
     bool _sawStage = false;
     std::chrono::steady_clock::time_point _wallStart;
+    std::optional<std::chrono::steady_clock::time_point> _playStart;
 
     RunnerPilot _pilot;
     RhythmPilot _rhythmPilot;
