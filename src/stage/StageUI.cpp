@@ -15,7 +15,6 @@
 #include "stage/StageResults.h"
 #include "stage/StageResultsPanel.h"
 #include "ui/ingame/ContinueButton.h"
-#include "ui/ingame/HudSprites.h"
 #include "ui/ingame/StageUIButton.h"
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
@@ -130,7 +129,6 @@ T* StageUI::PartComponent(std::string_view path, bool required) const
 void StageUI::Awake()
 {
     _stageController = GetComponent<StageController>();
-    Gameplay::RegisterHudSprites();
     if (!_hud)
         if (Engine::Transform* child = GetTransform().Find("HUD")) _hud = child->GetGameObject();
     if (!_hud)

@@ -1,5 +1,5 @@
-#include "ui/ingame/HudSprites.h"
-
+// Sprites the stage HUD draws by code: the edge glow of the rhythm health overlay and the
+// wallet's coin bag, painted on first use.
 #include "platform/ui/Sprites.h"
 
 #include <glm/glm.hpp>
@@ -84,16 +84,14 @@ std::shared_ptr<Sprite> CoinBag()
     });
 }
 
-} // namespace
+// Painted the first time anything shows them.
+[[maybe_unused]] const bool g_painter = (Engine::UI::Sprites::RegisterPainter({"UI/EdgeGlow", "UI/CoinBag"},
+                                                                              [] {
+                                                                                  Engine::UI::Sprites::Register(EdgeGlow());
+                                                                                  Engine::UI::Sprites::Register(CoinBag());
+                                                                              }),
+                                         true);
 
-void RegisterHudSprites()
-{
-    static bool registered = false;
-    // Sprites::Clear forgets registered sprites, so check the store, not only the flag.
-    if (registered && Engine::UI::Sprites::Exists("UI/EdgeGlow") && Engine::UI::Sprites::Exists("UI/CoinBag")) return;
-    registered = true;
-    Engine::UI::Sprites::Register(EdgeGlow());
-    Engine::UI::Sprites::Register(CoinBag());
-}
+} // namespace
 
 } // namespace ZP::Gameplay
