@@ -15,7 +15,7 @@ void AchievementManager::Check(std::string_view id)
     for (const std::string& seen : _checked)
         if (seen == id) return;
     _checked.emplace_back(id);
-    Engine::Log::Info("Achievement \"{}\" earned", id);
+    Engine::Log::Info("Achievement \"{}\" checked", id);
 }
 
 } // namespace ZP::Achievements
