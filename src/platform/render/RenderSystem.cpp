@@ -46,7 +46,36 @@ void RenderSystem::Add(Renderer& renderer)
 {
     if (renderer._systemIndex >= 0) return;
     renderer._systemIndex = static_cast<int>(_renderers.size());
+    renderer._addedAtFrame = _renderedFrames;
     _renderers.push_back(&renderer);
+    if (renderer._watched) AddWatched(renderer);
+}
+
+void RenderSystem::AddWatched(Renderer& renderer)
+{
+    if (renderer._watchIndex >= 0) return;
+    renderer._watchIndex = static_cast<int>(_watched.size());
+    _watched.push_back(&renderer);
+}
+
+void RenderSystem::RemoveWatched(Renderer& renderer)
+{
+    const int index = renderer._watchIndex;
+    if (index < 0 || index >= static_cast<int>(_watched.size()) || _watched[static_cast<size_t>(index)] != &renderer) return;
+    Renderer* last = _watched.back();
+    _watched[static_cast<size_t>(index)] = last;
+    last->_watchIndex = index;
+    _watched.pop_back();
+    renderer._watchIndex = -1;
+}
+
+void RenderSystem::Watch(Renderer& renderer)
+{
+    renderer._watched = true;
+    if (renderer._systemIndex < 0) return;
+    AddWatched(renderer);
+    // Frames with pixels test every renderer; otherwise this one was not tested yet.
+    if (!_backend->DrawsPixels()) renderer._visible = renderer._addedAtFrame < _renderedFrames && SeenByLastViews(renderer);
 }
 
 void RenderSystem::Remove(Renderer& renderer)
@@ -59,12 +88,16 @@ void RenderSystem::Remove(Renderer& renderer)
     last->_systemIndex = index;
     _renderers.pop_back();
     renderer._systemIndex = -1;
+    RemoveWatched(renderer);
 }
 
 void RenderSystem::OnWorldCleared()
 {
     for (Renderer* renderer : _renderers) renderer->_systemIndex = -1;
+    for (Renderer* renderer : _watched) renderer->_watchIndex = -1;
     _renderers.clear();
+    _watched.clear();
+    _views.clear();
     _frame = {};
     _frameStale = false;
 }
@@ -106,6 +139,7 @@ void RenderSystem::OnRender()
         _frameStale = true;
         return;
     }
+    ++_renderedFrames;
     BuildFrame();
     _backend->Render(_frame);
 }
@@ -133,28 +167,25 @@ Bounds RenderSystem::WorldBounds(Renderer& renderer, Kind kind)
     return renderer._boundsWorld;
 }
 
+bool RenderSystem::SeenByLastViews(Renderer& renderer)
+{
+    if (_views.empty() || renderer.IsDestroying() || !renderer.HasContent()) return false;
+    const Kind kind = KindOf(renderer);
+    if (kind == Kind::Nothing) return false;
+    const Bounds bounds = WorldBounds(renderer, kind);
+    const int layer = renderer.GetGameObject().Layer();
+    for (const View& view : _views)
+        if (layer >= 0 && layer < 32 && (view.CullingMask & (1 << layer)) != 0 && view.Planes.Intersects(bounds)) return true;
+    return false;
+}
+
 void RenderSystem::UpdateVisibility()
 {
-    struct View {
-        const Camera* Source;
-        Frustum Planes;
-    };
-    std::vector<View> views;
+    _views.clear();
     for (Camera* camera : Camera::AllCameras())
-        views.push_back({camera, Frustum(camera->ProjectionMatrix() * camera->WorldToCameraMatrix())});
-    for (Renderer* renderer : _renderers) {
-        renderer->_visible = false;
-        if (views.empty() || renderer->IsDestroying() || !renderer->HasContent()) continue;
-        const Kind kind = KindOf(*renderer);
-        if (kind == Kind::Nothing) continue;
-        const Bounds bounds = WorldBounds(*renderer, kind);
-        const int layer = renderer->GetGameObject().Layer();
-        for (const View& view : views)
-            if (view.Source->SeesLayer(layer) && view.Planes.Intersects(bounds)) {
-                renderer->_visible = true;
-                break;
-            }
-    }
+        _views.push_back({camera, camera->CullingMask, Frustum(camera->ProjectionMatrix() * camera->WorldToCameraMatrix())});
+    ++_renderedFrames;
+    for (Renderer* renderer : _watched) renderer->_visible = SeenByLastViews(*renderer);
 }
 
 void RenderSystem::BuildFrame()

@@ -89,6 +89,8 @@ public:
 
     void Add(Renderer& renderer);
     void Remove(Renderer& renderer);
+    // A renderer whose visibility is asked for: kept up to date from now on.
+    void Watch(Renderer& renderer);
 
     // Null restores the null backend.
     void SetBackend(std::unique_ptr<RenderBackend> backend);
@@ -105,8 +107,11 @@ private:
     static Kind KindOf(Renderer& renderer);
     void Simulate(float dt);
     void BuildFrame();
-    // Sets every renderer's visibility and nothing else.
+    // Sets the watched renderers' visibility and nothing else.
     void UpdateVisibility();
+    bool SeenByLastViews(Renderer& renderer);
+    void AddWatched(Renderer& renderer);
+    void RemoveWatched(Renderer& renderer);
     // The renderer's box in world space (carried over while a mesh's transform stays put).
     Bounds WorldBounds(Renderer& renderer, Kind kind);
 
@@ -114,6 +119,16 @@ private:
     std::unique_ptr<RenderBackend> _backend;
     RenderFrame _frame;
     bool _frameStale = false; // the frame's lists were skipped since the last render
+    // What the cameras saw in the last frame worked out without pixels: a renderer asked about
+    // between frames is tested against these.
+    struct View {
+        const Camera* Source;
+        int CullingMask;
+        Frustum Planes;
+    };
+    std::vector<View> _views;
+    uint64_t _renderedFrames = 0;
+    std::vector<Renderer*> _watched;
     std::vector<Bounds> _bounds; // per renderer, this frame
     struct Entry {
         Renderer* Source;

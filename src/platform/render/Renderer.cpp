@@ -72,6 +72,12 @@ Bounds Renderer::WorldBounds() const
     return local.Transformed(GetTransform().LocalToWorldMatrix());
 }
 
+bool Renderer::IsVisible() const
+{
+    if (!_watched) RenderSystem::Get().Watch(const_cast<Renderer&>(*this));
+    return _visible;
+}
+
 void Renderer::OnEnable() { RenderSystem::Get().Add(*this); }
 
 void Renderer::OnDisable()

@@ -39,7 +39,9 @@ public:
 
     // The world-space box around what this renderer draws.
     Bounds WorldBounds() const;
-    bool IsVisible() const { return _visible; }
+    // Seen by a camera in the last frame. Without pixels to draw, the frame works this out only
+    // for renderers someone has asked about; the first question is answered from that frame.
+    bool IsVisible() const;
 
     void Reflect(Reflector& r) override;
     void OnEnable() override;
@@ -59,6 +61,12 @@ private:
     Color _color = Color::White();
     bool _visible = false;
     int _systemIndex = -1;
+    // Asked for its visibility at least once; its place in the render system's list of those.
+    bool _watched = false;
+    int _watchIndex = -1;
+    // The render system's frame count when it joined: one that joined after the last frame was
+    // not seen in it.
+    uint64_t _addedAtFrame = 0;
     // What the render system draws it as, worked out on its first frame (the type never changes).
     uint8_t _drawKind = 0xFF;
     // World bounds of a mesh, kept while its transform and local bounds stay the same.
