@@ -46,19 +46,7 @@ struct Canvas {
 
     void Register(const std::string& name) const
     {
-        auto texture = std::make_shared<Engine::UI::Texture2D>();
-        texture->Name = name;
-        texture->Width = Width;
-        texture->Height = Height;
-        texture->Rgba.resize(Rgba.size());
-        for (size_t i = 0; i < Rgba.size(); ++i)
-            texture->Rgba[i] = static_cast<uint8_t>(std::lround(std::clamp(Rgba[i], 0.0f, 1.0f) * 255.0f));
-        texture->Version = 1;
-        auto sprite = std::make_shared<Engine::UI::Sprite>();
-        sprite->Name = name;
-        sprite->Texture = texture;
-        sprite->Size = {static_cast<float>(Width), static_cast<float>(Height)};
-        Engine::UI::Sprites::Register(sprite);
+        Engine::UI::Sprites::Register(Engine::UI::Sprites::FromPixels(name, Width, Height, Rgba));
     }
 };
 

@@ -52,18 +52,6 @@ struct Paint {
             }
     }
 
-    std::shared_ptr<Texture2D> ToTexture(const std::string& name) const
-    {
-        auto texture = std::make_shared<Texture2D>();
-        texture->Name = name;
-        texture->Width = Width;
-        texture->Height = Height;
-        texture->Rgba.resize(Rgba.size());
-        for (size_t i = 0; i < Rgba.size(); ++i)
-            texture->Rgba[i] = static_cast<uint8_t>(std::lround(std::clamp(Rgba[i], 0.0f, 1.0f) * 255.0f));
-        texture->Version = 1;
-        return texture;
-    }
 };
 
 float RoundedBox(glm::vec2 p, glm::vec2 center, glm::vec2 half, float radius)
@@ -323,10 +311,7 @@ std::shared_ptr<const Sprite> DrawBuiltIn(std::string_view name)
         if (name != builtIn.Name) continue;
         Paint paint(builtIn.Width, builtIn.Height);
         builtIn.Draw(paint);
-        auto sprite = std::make_shared<Sprite>();
-        sprite->Name = builtIn.Name;
-        sprite->Texture = paint.ToTexture(builtIn.Name);
-        sprite->Size = {static_cast<float>(builtIn.Width), static_cast<float>(builtIn.Height)};
+        auto sprite = FromPixels(builtIn.Name, builtIn.Width, builtIn.Height, paint.Rgba);
         sprite->Border = builtIn.Border;
         return sprite;
     }
@@ -442,6 +427,23 @@ std::vector<std::string> BuiltInSpriteNames()
     for (const BuiltIn& builtIn : BuiltIns())
         if (std::string_view(builtIn.Name) != MISSING) names.emplace_back(builtIn.Name);
     return names;
+}
+
+std::shared_ptr<Sprite> FromPixels(std::string name, int width, int height, std::span<const float> rgba)
+{
+    auto texture = std::make_shared<Texture2D>();
+    texture->Name = name;
+    texture->Width = width;
+    texture->Height = height;
+    texture->Rgba.resize(rgba.size());
+    for (size_t i = 0; i < rgba.size(); ++i)
+        texture->Rgba[i] = static_cast<uint8_t>(std::lround(std::clamp(rgba[i], 0.0f, 1.0f) * 255.0f));
+    texture->Version = 1;
+    auto sprite = std::make_shared<Sprite>();
+    sprite->Name = std::move(name);
+    sprite->Texture = std::move(texture);
+    sprite->Size = {static_cast<float>(width), static_cast<float>(height)};
+    return sprite;
 }
 
 void RegisterPainter(std::vector<std::string> names, std::function<void()> paint)

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,8 @@ std::shared_ptr<const Sprite> Find(std::string_view name);
 bool Exists(std::string_view name);
 
 void Register(std::shared_ptr<const Sprite> sprite);
+// A sprite from straight-alpha RGBA values in 0..1, rows from the top (pictures drawn by code).
+std::shared_ptr<Sprite> FromPixels(std::string name, int width, int height, std::span<const float> rgba);
 // Sprites drawn by game code on first use: the first look-up of any of `names` runs `paint`
 // once, which registers them (again after Clear). Nothing is drawn for a scene that never
 // shows them.

@@ -9,33 +9,25 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace ZP::Gameplay {
 
 namespace {
 
 using Engine::UI::Sprite;
-using Engine::UI::Texture2D;
 
 // Straight-alpha RGBA pixels from a function of the pixel centre.
 std::shared_ptr<Sprite> Draw(const std::string& name, int size, glm::vec4 border,
                              const std::function<glm::vec4(glm::vec2)>& pixel)
 {
-    auto texture = std::make_shared<Texture2D>();
-    texture->Name = name;
-    texture->Width = texture->Height = size;
-    texture->Rgba.resize(static_cast<size_t>(size) * size * 4);
+    std::vector<float> rgba(static_cast<size_t>(size) * size * 4);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
-            const glm::vec4 c = glm::clamp(pixel(glm::vec2(x + 0.5f, y + 0.5f)), 0.0f, 1.0f);
-            uint8_t* px = &texture->Rgba[(static_cast<size_t>(y) * size + x) * 4];
-            for (int i = 0; i < 4; ++i) px[i] = static_cast<uint8_t>(std::lround(c[i] * 255.0f));
+            const glm::vec4 c = pixel(glm::vec2(x + 0.5f, y + 0.5f));
+            for (int i = 0; i < 4; ++i) rgba[(static_cast<size_t>(y) * size + x) * 4 + i] = c[i];
         }
-    texture->Version = 1;
-    auto sprite = std::make_shared<Sprite>();
-    sprite->Name = name;
-    sprite->Texture = texture;
-    sprite->Size = glm::vec2(static_cast<float>(size));
+    auto sprite = Engine::UI::Sprites::FromPixels(name, size, size, rgba);
     sprite->Border = border;
     return sprite;
 }
