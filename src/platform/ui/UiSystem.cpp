@@ -6,6 +6,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/input/Input.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/scene/Runtime.h"
 #include "platform/ui/DrawList.h"
 #include "platform/ui/EventSystem.h"
@@ -130,11 +131,19 @@ public:
     int Order() const override { return -100; }
 
     void OnInput() override;
-    void OnRender() override { Refresh(true); }
+    // Without pixels to draw, a frame keeps layout and hit targets current and only looks up
+    // what drawing needs; the draw list is built when someone asks for it.
+    void OnRender() override
+    {
+        const bool draws = RenderSystem::Get().Backend().DrawsPixels();
+        Refresh(draws);
+        _drawListStale = !draws;
+    }
     void OnWorldCleared() override
     {
         _pointers.clear();
         _drawList.clear();
+        _drawListStale = false;
         _hits.clear();
         _canvases.clear();
     }
@@ -151,7 +160,11 @@ public:
     }
 
     void Refresh(bool buildDrawList);
-    const std::vector<CanvasDraw>& DrawList() const { return _drawList; }
+    const std::vector<CanvasDraw>& DrawList()
+    {
+        if (_drawListStale) Refresh(true);
+        return _drawList;
+    }
     const std::vector<Detail::HitTarget>& Hits() const { return _hits; }
 
     std::vector<GameObject*> RaycastAll(glm::vec2 point) const;
@@ -174,6 +187,7 @@ private:
 
     std::vector<Ref<Canvas>> _canvases;
     std::vector<CanvasDraw> _drawList;
+    bool _drawListStale = false;
     std::vector<Detail::HitTarget> _hits;
     std::map<int, Pointer> _pointers;
     int _sequence = 0;
@@ -200,6 +214,7 @@ UiSystem& System()
 
 void UiSystem::Refresh(bool buildDrawList)
 {
+    if (buildDrawList) _drawListStale = false;
     std::vector<Layer> layers;
     _sequence = 0;
     std::vector<Ref<Canvas>> canvases = _canvases; // a layout never registers, but stay safe
@@ -302,7 +317,10 @@ void UiSystem::Visit(GameObject& object, const NodeState& parent, std::vector<La
 
     for (Graphic* graphic : parts.Graphics) {
         bool hidden = parts.MaskComponent && !parts.MaskComponent->ShowMaskGraphic;
-        if (build && !hidden && node.Alpha > 0.0f) Emit(*graphic, parts, node, layers[node.LayerIndex]);
+        if (!hidden && node.Alpha > 0.0f) {
+            if (build) Emit(*graphic, parts, node, layers[node.LayerIndex]);
+            else graphic->Prepare();
+        }
         if (graphic->RaycastTarget && node.Raycastable && node.Blocks && !layers[node.LayerIndex].World) {
             Detail::HitTarget hit;
             hit.Target.Reset(graphic);

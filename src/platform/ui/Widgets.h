@@ -195,6 +195,9 @@ public:
     // The quads of this graphic for a rectangle, in its own colour; `pixelScale` is how many
     // screen pixels one of its units covers (texts rasterise for it).
     virtual void Populate(const Rect& rect, std::vector<LocalQuad>& out, float pixelScale = 1.0f);
+    // Looks up what drawing needs (a sprite, a font), so that a missing one is reported on
+    // frames that draw nothing too.
+    virtual void Prepare() {}
 
     void Reflect(Reflector& r) override;
 
@@ -233,6 +236,7 @@ public:
     void SetNativeSize();
 
     void Populate(const Rect& rect, std::vector<LocalQuad>& out, float pixelScale = 1.0f) override;
+    void Prepare() override { ActiveSprite(); }
     void Reflect(Reflector& r) override;
 
 private:
@@ -276,6 +280,7 @@ public:
     std::shared_ptr<UI::Font> ResolvedFont();
 
     void Populate(const Rect& rect, std::vector<LocalQuad>& out, float pixelScale = 1.0f) override;
+    void Prepare() override { ResolvedFont(); }
     void Reflect(Reflector& r) override;
 
 protected:
