@@ -6,16 +6,18 @@
 namespace Engine::MainThread {
 namespace {
 
+// Never destroyed: a worker thread may still post while the statics are torn down at exit
+// (the asset loader joins its threads from its own static destructor).
 std::mutex& QueueMutex()
 {
-    static std::mutex mutex;
-    return mutex;
+    static auto* mutex = new std::mutex;
+    return *mutex;
 }
 
 std::vector<std::function<void()>>& Queue()
 {
-    static std::vector<std::function<void()>> queue;
-    return queue;
+    static auto* queue = new std::vector<std::function<void()>>;
+    return *queue;
 }
 
 } // namespace
