@@ -47,7 +47,6 @@ constexpr float SIDE_HEADER_FADE = 0.175f;
 constexpr float TOTAL_COINS_SHOWN_Y = -25.0f;
 constexpr float TOTAL_COINS_HIDDEN_Y = 90.0f;
 constexpr float WIDE_PAUSE_MARGIN = 75.0f;
-constexpr float WIDE_LANE_MARGIN = 100.0f;
 constexpr float LANE_HIDDEN_Y = -150.0f;
 constexpr float LANE_OUTER_Y = 300.0f; // lanes A and D
 constexpr float LANE_INNER_Y = 220.0f; // lanes B and C
@@ -303,7 +302,9 @@ void StageUI::Start()
     if (auto* box = _hudTotalCoins.Get()) box->AnchoredPosition.y = TOTAL_COINS_HIDDEN_Y;
 }
 
-// Notched wide screens: what sits at the edges moves in.
+// Notched wide screens: what sits at the edges moves in. The lane buttons stay where they are:
+// the four lanes stand side by side, and drawing A and B in and C and D in would put the
+// buttons over each other and off the lanes their notes fall down.
 void StageUI::ApplyWideScreenMargins()
 {
     const float width = static_cast<float>(Engine::Screen::Width());
@@ -312,8 +313,6 @@ void StageUI::ApplyWideScreenMargins()
     if (auto* pause = _pauseButtonSmall.Get()) MoveMarginWrapper(WIDE_PAUSE_MARGIN, pause->GetGameObject());
     for (auto* header : {_pauseSideHeaderCanvas.Get(), _retrySideHeaderCanvas.Get()})
         if (header) MoveMarginWrapper(WIDE_PAUSE_MARGIN, header->GetGameObject());
-    for (int i = 0; i < 4; ++i)
-        if (auto* lane = _laneButtons[i].Get()) lane->AnchoredPosition.x += i < 2 ? WIDE_LANE_MARGIN : -WIDE_LANE_MARGIN;
 }
 
 glm::vec2 StageUI::OverlaySize() const
