@@ -8,7 +8,6 @@
 #include "player/PlayerMovement.h"
 #include "stage/RhythmPhase.h"
 #include "stage/RunPhase.h"
-#include "stage/StageResults.h"
 #include "stage/StageUI.h"
 #include "stage/StageController.h"
 #include "stage/StageLayers.h"
@@ -297,9 +296,7 @@ bool StageAutoplay::PressResultsButton(Stage::StageController& stage)
     Stage::StageUI* ui = stage.UI.Get();
     if (!ui || !ui->ResultsShown()) return false;
     // The results row's retry leaves the stage once the rhythm part is over.
-    for (const char* name : {"RetryButton"})
-        if (PressButton(name)) return true;
-    return false;
+    return PressButton("RetryButton");
 }
 
 bool StageAutoplay::PressButton(const char* name)

@@ -1,8 +1,9 @@
 #pragma once
 // The bot at the controls of a stage. It plugs into the frame loop and, at the start of every
 // frame, looks at the runner and the course ahead (physics queries only) and presses what a
-// player would press, through the input injection layer: the jump key, Retry on the death
-// panel, Continue on the results. Started with a stage, it also sets the stage up after boot,
+// player would press, through the input injection layer: the jump key, Retry (or a paid
+// Continue) on the death panel, the lane keys of the rhythm section as the notes arrive, and
+// the results' exit. Started with a stage, it also sets the stage up after boot,
 // counts what happened and, once the stage has been left, writes the JSON summary and ends
 // the game.
 #include "autoplay/RhythmPilot.h"
@@ -133,7 +134,6 @@ private:
     double _lastClickTime = -10.0;
     double _leaveTime = 0.0;
     double _stageEnterTime = 0.0;
-    bool _resultsPressed = false;
     bool _continueBought = false;
     bool _continueUnfolded = false;
     int _deathAttempt = -1;
