@@ -6,6 +6,7 @@
 #include "core/Texts.h"
 #include "stage/RunPhase.h"
 #include "stage/StageController.h"
+#include "stage/StageUI.h"
 #include "platform/assets/RemoteAssets.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
@@ -83,8 +84,8 @@ void LimboController::StartUp(StageController& stage)
         if (master.ActiveStage) text = Texts::Lookup("stages_" + master.ActiveStage->Title);
         title->SetText(std::move(text));
     }
-    _totalCoinsCounter = CoinCounterFx(_totalCoins.Get());
-    _newCoinsCounter = CoinCounterFx(_newCoins.Get());
+    _totalCoinsCounter = Gameplay::CoinCounterFx(_totalCoins.Get());
+    _newCoinsCounter = Gameplay::CoinCounterFx(_newCoins.Get());
     const float canvasWidth = stage.UI ? stage.UI->OverlaySize().x : 1920.0f;
     const float panelWidth = _mainRect ? _mainRect->Size().x : canvasWidth;
     _xMovement = (canvasWidth + panelWidth) * 0.5f;

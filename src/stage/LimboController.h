@@ -3,7 +3,7 @@
 // and out around every retry and in at the exit, shows the stage title and the attempt, and
 // shows the stage coins (doubled) flowing into the wallet.
 #include "core/Enums.h"
-#include "stage/StageUI.h"
+#include "ui/ingame/CoinCounterFx.h"
 #include "platform/scene/Component.h"
 
 #include <glm/vec3.hpp>
@@ -12,6 +12,10 @@
 
 namespace Engine::Audio {
 class AudioClip;
+}
+
+namespace Engine::UI {
+class CanvasGroup;
 }
 
 namespace ZP::Stage {
@@ -59,8 +63,8 @@ private:
     Engine::Ref<Engine::UI::CanvasGroup> _arrowCanvas;
     glm::vec2 _arrowInitialPosition{0.0f};
     Engine::Ref<Engine::Transform> _x2;
-    CoinCounterFx _totalCoinsCounter;
-    CoinCounterFx _newCoinsCounter;
+    Gameplay::CoinCounterFx _totalCoinsCounter;
+    Gameplay::CoinCounterFx _newCoinsCounter;
     LimboTransitionType _currentTransition = LimboTransitionType::first;
 };
 

@@ -139,9 +139,9 @@ void StageUI::Awake()
     }
     FindParts();
     FindRhythmPanel();
-    _newCoinsFx = CoinCounterFx(_newCoinsText.Get(), _increaseColor, _decreaseColor);
+    _newCoinsFx = Gameplay::CoinCounterFx(_newCoinsText.Get(), _increaseColor, _decreaseColor);
     _newCoinsFx.SetIsAbbreviated(true, 1'000'000).SetHasScaleTween(false);
-    _totalCoinsFx = CoinCounterFx(_totalCoinsText.Get(), _increaseColor, _decreaseColor);
+    _totalCoinsFx = Gameplay::CoinCounterFx(_totalCoinsText.Get(), _increaseColor, _decreaseColor);
     _totalCoinsFx.SetIsAbbreviated(true, 1'000'000).SetHasScaleTween(false);
     BindButtons();
 }

@@ -44,11 +44,8 @@ class StageController;
 class StageResults;
 struct StageResultsPanel;
 
-using Gameplay::CoinCounterFx;
-using Gameplay::GameUIBase;
-
-class StageUI : public GameUIBase {
-    ZP_COMPONENT(StageUI, GameUIBase)
+class StageUI : public Gameplay::GameUIBase {
+    ZP_COMPONENT(StageUI, Gameplay::GameUIBase)
 public:
     bool IsPaused = false;
     bool AllowBackButton = false;
@@ -115,7 +112,7 @@ public:
     Gameplay::ContinueButton* RetryContinueButton() const { return _retryPanelCheckPoint.Get(); }
     Gameplay::StageUIButton* RetryPanelRetry() const { return _retryPanelRetry.Get(); }
     Gameplay::StageUIButton* ResultsShare() const { return _resultsShare.Get(); }
-    const CoinCounterFx& TotalCoinsCounter() const { return _totalCoinsFx; }
+    const Gameplay::CoinCounterFx& TotalCoinsCounter() const { return _totalCoinsFx; }
     // The HUD's root canvas object (built from UI/StageHUD).
     Engine::GameObject* Hud() const { return _hud.Get(); }
     Engine::UI::RectTransform* OverlayCanvas() const { return _overlayCanvasRectTransform.Get(); }
@@ -193,8 +190,8 @@ private:
     Engine::Ref<Engine::UI::Text> _newCoinsText;
     Engine::Color _increaseColor{0.22f, 0.6f, 1.0f, 1.0f};
     Engine::Color _decreaseColor{1.0f, 0.25f, 0.25f, 1.0f};
-    CoinCounterFx _newCoinsFx;
-    CoinCounterFx _totalCoinsFx;
+    Gameplay::CoinCounterFx _newCoinsFx;
+    Gameplay::CoinCounterFx _totalCoinsFx;
 
     // Performance.
     Engine::Ref<Engine::UI::RectTransform> _hudPerformance;

@@ -148,7 +148,9 @@ TEST_P(AutoplayStage, IsFinishedAndBanksItsCoins)
         EXPECT_EQ(stages[i]["rhythm_medal"], true);
         EXPECT_EQ(stages[i]["tito_medal"], true);
         // A hidden next stage is revealed; the last normal stage stays locked until bought.
-        if (i + 1 < stages.size() && i + 1 < 10) EXPECT_EQ(stages[i + 1]["state"], 0) << stages[i + 1].dump();
+        if (i + 1 < stages.size() && i + 1 < 10) {
+            EXPECT_EQ(stages[i + 1]["state"], 0) << stages[i + 1].dump();
+        }
     }
     std::filesystem::remove_all(dir);
 }

@@ -19,6 +19,7 @@
 #include "player/FaceAnimation.h"
 #include "player/PlayerVisuals.h"
 #include "support/GameTest.h"
+#include "support/OffscreenVideo.h"
 
 #include "platform/core/Paths.h"
 #include "platform/render/ParticleSystem.h"
@@ -41,17 +42,12 @@ protected:
     {
         GameTest::SetUp();
         ZP::Characters::RegisterTemplates();
-        Video::VideoSettings settings;
-        settings.Mode = Video::Mode::Offscreen;
-        settings.Width = WIDTH;
-        settings.Height = HEIGHT;
-        _video = Video::StartVideo(settings);
+        _video = ZP::Testing::StartOffscreenVideo(WIDTH, HEIGHT);
     }
     void TearDown() override
     {
-        Video::StopVideo();
+        ZP::Testing::StopOffscreenVideo();
         GameTest::TearDown();
-        Screen::SetSize(1280, 720);
     }
 
     // A stage-like view: the camera in front (-z) looking +z, a warm sun from the upper left.

@@ -12,6 +12,7 @@
 #include "platform/render/Video.h"
 #include "platform/scene/Prefab.h"
 #include "support/EngineTest.h"
+#include "support/OffscreenVideo.h"
 #include "player/PlayerTestSupport.h"
 
 #include <cstdlib>
@@ -32,17 +33,12 @@ protected:
         EngineTest::SetUp();
         ZP::Testing::UseBuiltContent();
         ZP::Stage::MaterialLibrary::RegisterStageMaterials();
-        Video::VideoSettings settings;
-        settings.Mode = Video::Mode::Offscreen;
-        settings.Width = WIDTH;
-        settings.Height = HEIGHT;
-        _video = Video::StartVideo(settings);
+        _video = ZP::Testing::StartOffscreenVideo(WIDTH, HEIGHT);
     }
     void TearDown() override
     {
-        Video::StopVideo();
+        ZP::Testing::StopOffscreenVideo();
         EngineTest::TearDown();
-        Screen::SetSize(1280, 720);
     }
 
     static int CountMagenta(const Capture::Image& image)

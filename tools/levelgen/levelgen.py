@@ -595,15 +595,19 @@ def ramp_nodes(i, x0, x1, h0, h1):
     return [slab, wedge, solid]
 
 
+def strip_node(name, x0, width, y, prefab, height, material):
+    """A strip of one-unit tiles (thorns, ground trampolines); the piece dresses its tiles."""
+    n = node(name, [x0, y, 0], prefab)
+    n["children"] = [{"name": f"Tile_{k}", "position": [k + 0.5, height / 2, 0],
+                      "components": [{"type": "MeshRenderer", "mesh": "box", "size": [1, height, 1], "material": material}]}
+                     for k in range(width)]
+    return n
+
+
 def hazard_nodes(level):
     out = []
     for i, (x0, w, y) in enumerate(level.thorns):
-        placeholders = [{"name": f"Tile_{k}", "position": [k + 0.5, 0.2, 0],
-                         "components": [{"type": "MeshRenderer", "mesh": "box", "size": [1, 0.4, 1], "material": "thorns"}]}
-                        for k in range(w)]
-        n = node(f"Thorns_{i}", [x0, y, 0], "Stages/Pieces/thorns")
-        n["children"] = placeholders
-        out.append(n)
+        out.append(strip_node(f"Thorns_{i}", x0, w, y, "Stages/Pieces/thorns", 0.4, "thorns"))
     for i, (x0, y) in enumerate(level.spikes):
         out.append(node(f"Spikes_{i}", [x0, y, 0], "Stages/Terrain/spikes"))
     return out
@@ -612,12 +616,7 @@ def hazard_nodes(level):
 def trampoline_nodes(level):
     out = []
     for i, (x0, w, y) in enumerate(level.trampolines):
-        placeholders = [{"name": f"Tile_{k}", "position": [k + 0.5, 0.1, 0],
-                         "components": [{"type": "MeshRenderer", "mesh": "box", "size": [1, 0.2, 1], "material": "trampoline"}]}
-                        for k in range(w)]
-        n = node(f"Trampoline_{i}", [x0, y, 0], "Stages/Pieces/trampoline_ground")
-        n["children"] = placeholders
-        out.append(n)
+        out.append(strip_node(f"Trampoline_{i}", x0, w, y, "Stages/Pieces/trampoline_ground", 0.2, "trampoline"))
     for i, (x, y) in enumerate(level.rings):
         out.append(node(f"Ring_{i}", [x, y, 0], "Stages/Pieces/trampoline_air"))
     return out
