@@ -13,6 +13,9 @@ namespace ZP {
 
 namespace {
 
+// Music is at least this long; effects are shorter and are decoded at once.
+constexpr float TRACK_SECONDS = 10.0f;
+
 Engine::SceneManager::Builder ScenePrefab(const char* file)
 {
     return [file] { Engine::Prefab::BuildFile(Engine::Paths::ContentDir() / "scenes" / file); };
@@ -33,7 +36,8 @@ void RegisterAssetDecoders()
 {
     Engine::Assets::Loader().RegisterDecoder<Engine::Audio::AudioClip>(
         "audio", [](std::span<const uint8_t> bytes, std::string& error) {
-            return Engine::Audio::AudioClip::Decode("clip", bytes, error);
+            // Tracks decode in the background and are waited for only when first played.
+            return Engine::Audio::AudioClip::DecodeInBackground("clip", bytes, error, TRACK_SECONDS);
         });
 }
 

@@ -184,7 +184,7 @@ void StageController::LoadStageResource(const std::string& resource)
     std::vector<std::string> errors;
     {
         Engine::Log::Capture capture;
-        if (Engine::GameObject* level = Engine::Resources::Load(path)) instance = Engine::Instantiate(*level);
+        instance = Engine::Resources::Instantiate(path);
         for (auto& line : capture.Lines())
             if (line.starts_with(Engine::Log::ERROR_PREFIX)) errors.push_back(line);
     }

@@ -6,10 +6,24 @@
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 namespace Engine::Audio {
+
+// What a clip decoding in the background keeps until its samples are in.
+struct AudioClip::Background {
+    enum State { Queued, Running, Done };
+    std::vector<uint8_t> Bytes;
+    std::atomic<int> Stage{Queued};
+    std::mutex Lock;
+    std::condition_variable Finished;
+};
 
 AudioClip::AudioClip(std::string name, int channels, int sampleRate, std::vector<float> samples)
     : _name(std::move(name)), _channels(channels), _sampleRate(sampleRate), _samples(std::move(samples))
@@ -28,7 +42,10 @@ AudioClip::AudioClip(std::string name, int channels, int sampleRate, std::vector
         _samples = Resample(_samples, _channels, _sampleRate, SAMPLE_RATE);
         _sampleRate = SAMPLE_RATE;
     }
+    _frames = _samples.size() / static_cast<size_t>(_channels);
 }
+
+AudioClip::~AudioClip() = default;
 
 namespace {
 
@@ -152,6 +169,53 @@ std::shared_ptr<AudioClip> AudioClip::DecodeWav(std::string name, std::span<cons
     return nullptr;
 }
 
+namespace {
+
+// The rest of an open stream, appended to `samples`; false and `error` set where it breaks off
+// (what came before stays in `samples`).
+bool ReadOggSamples(OggVorbis_File& file, const std::string& name, int channels, long rate, std::vector<float>& samples,
+                    std::string& error)
+{
+    const size_t maxFrames = static_cast<size_t>(MAX_CLIP_SECONDS) * static_cast<size_t>(rate);
+    int section = -1;
+    bool holeReported = false;
+    for (;;) {
+        float** pcm = nullptr;
+        int current = 0;
+        const long frames = ov_read_float(&file, &pcm, 4096, &current);
+        if (frames == 0) return true;
+        if (frames == OV_HOLE) {
+            // A lost page: the decoder resynchronises and the sound goes on.
+            if (!holeReported) Log::Info("audio clip {}: the stream has a gap; decoding goes on after it", name);
+            holeReported = true;
+            continue;
+        }
+        if (frames < 0) {
+            error = "the stream is corrupt";
+            return false;
+        }
+        if (current != section) {
+            const vorbis_info* link = ov_info(&file, current);
+            if (!link || link->channels != channels || link->rate != rate) {
+                error = "the chained streams change channels or rate";
+                return false;
+            }
+            section = current;
+        }
+        if (samples.size() / channels + static_cast<size_t>(frames) > maxFrames) {
+            error = "longer than the longest clip allowed";
+            return false;
+        }
+        const size_t start = samples.size();
+        samples.resize(start + static_cast<size_t>(frames) * channels);
+        float* out = samples.data() + start;
+        for (long i = 0; i < frames; ++i)
+            for (int c = 0; c < channels; ++c) *out++ = pcm[c][i];
+    }
+}
+
+} // namespace
+
 std::shared_ptr<AudioClip> AudioClip::DecodeOgg(std::string name, std::span<const uint8_t> bytes, std::string& error)
 {
     MemoryStream stream{bytes};
@@ -175,47 +239,185 @@ std::shared_ptr<AudioClip> AudioClip::DecodeOgg(std::string name, std::span<cons
     // The header's length is only a hint for the allocation; the decoded data decides.
     if (const ogg_int64_t total = ov_pcm_total(&file, -1); total > 0)
         samples.reserve(std::min(static_cast<size_t>(total), maxFrames) * channels);
+    const bool whole = ReadOggSamples(file, name, channels, rate, samples, error);
+    ov_clear(&file);
+    if (!whole) return nullptr;
+    return std::make_shared<AudioClip>(std::move(name), channels, static_cast<int>(rate), std::move(samples));
+}
 
-    int section = -1;
-    bool holeReported = false;
-    for (;;) {
-        float** pcm = nullptr;
-        int current = 0;
-        const long frames = ov_read_float(&file, &pcm, 4096, &current);
-        if (frames == 0) break;
-        if (frames == OV_HOLE) {
-            // A lost page: the decoder resynchronises and the sound goes on.
-            if (!holeReported) Log::Info("audio clip {}: the stream has a gap; decoding goes on after it", name);
-            holeReported = true;
-            continue;
+// ---- Background decoding -------------------------------------------------------------------
+
+struct BackgroundAccess {
+    static bool Claim(const AudioClip& clip)
+    {
+        int expected = AudioClip::Background::Queued;
+        return clip._background->Stage.compare_exchange_strong(expected, AudioClip::Background::Running);
+    }
+    static void Decode(const AudioClip& clip, const std::function<void(std::span<const float>)>& beforeDone)
+    {
+        clip.DecodeNow(beforeDone);
+    }
+};
+
+namespace {
+
+// One thread, first come first served: a track decodes in a fraction of its length, and one
+// thread leaves the other cores to the game.
+class BackgroundDecoder {
+public:
+    static BackgroundDecoder& Get()
+    {
+        static BackgroundDecoder decoder;
+        return decoder;
+    }
+    ~BackgroundDecoder()
+    {
+        {
+            std::lock_guard lock(_lock);
+            _stopping = true;
+            _queue.clear();
         }
-        if (frames < 0) {
-            ov_clear(&file);
-            error = "the stream is corrupt";
-            return nullptr;
+        _wake.notify_all();
+        if (_thread.joinable()) _thread.join();
+    }
+
+    void Push(std::weak_ptr<AudioClip> clip)
+    {
+        {
+            std::lock_guard lock(_lock);
+            if (_stopping) return; // whoever waits for the clip decodes it
+            _queue.push_back(std::move(clip));
+            if (!_thread.joinable()) _thread = std::thread([this] { Run(); });
         }
-        if (current != section) {
-            const vorbis_info* link = ov_info(&file, current);
-            if (!link || link->channels != channels || link->rate != rate) {
-                ov_clear(&file);
-                error = "the chained streams change channels or rate";
-                return nullptr;
+        _wake.notify_one();
+    }
+
+    void SetHook(AudioClip::DecodedHook hook)
+    {
+        std::lock_guard lock(_hookLock);
+        _hook = std::move(hook);
+    }
+
+private:
+    void Run()
+    {
+        for (;;) {
+            std::weak_ptr<AudioClip> next;
+            {
+                std::unique_lock lock(_lock);
+                _wake.wait(lock, [this] { return _stopping || !_queue.empty(); });
+                if (_stopping) return;
+                next = std::move(_queue.front());
+                _queue.pop_front();
             }
-            section = current;
+            // A clip dropped before its turn, or already decoded by someone waiting, is skipped.
+            std::shared_ptr<AudioClip> clip = next.lock();
+            if (!clip || !BackgroundAccess::Claim(*clip)) continue;
+            BackgroundAccess::Decode(*clip, [this, &clip](std::span<const float> samples) {
+                std::lock_guard hookLock(_hookLock);
+                if (_hook) _hook(clip, samples);
+            });
         }
-        if (samples.size() / channels + static_cast<size_t>(frames) > maxFrames) {
-            ov_clear(&file);
-            error = "longer than the longest clip allowed";
-            return nullptr;
-        }
-        const size_t start = samples.size();
-        samples.resize(start + static_cast<size_t>(frames) * channels);
-        float* out = samples.data() + start;
-        for (long i = 0; i < frames; ++i)
-            for (int c = 0; c < channels; ++c) *out++ = pcm[c][i];
+    }
+
+    std::mutex _lock;
+    std::condition_variable _wake;
+    std::deque<std::weak_ptr<AudioClip>> _queue;
+    bool _stopping = false;
+    std::thread _thread;
+    std::mutex _hookLock;
+    AudioClip::DecodedHook _hook;
+};
+
+} // namespace
+
+void AudioClip::SetDecodedHook(DecodedHook hook)
+{
+    BackgroundDecoder::Get().SetHook(std::move(hook));
+}
+
+std::shared_ptr<AudioClip> AudioClip::DecodeInBackground(std::string name, std::span<const uint8_t> bytes,
+                                                         std::string& error, float minSeconds)
+{
+    if (bytes.size() < 4 || std::memcmp(bytes.data(), "OggS", 4) != 0) return Decode(std::move(name), bytes, error);
+    MemoryStream stream{bytes};
+    OggVorbis_File file;
+    const ov_callbacks callbacks{StreamRead, StreamSeek, nullptr, StreamTell};
+    if (ov_open_callbacks(&stream, &file, nullptr, 0, callbacks) < 0) return DecodeOgg(std::move(name), bytes, error);
+    const vorbis_info* info = ov_info(&file, -1);
+    const int channels = info ? info->channels : 0;
+    const long rate = info ? info->rate : 0;
+    const ogg_int64_t total = ov_pcm_total(&file, -1);
+    // Every link must have the first one's layout; the decoder on the spot says why not.
+    bool sameLayout = true;
+    for (long link = 0; link < ov_streams(&file); ++link) {
+        const vorbis_info* each = ov_info(&file, link);
+        sameLayout = sameLayout && each && each->channels == channels && each->rate == rate;
     }
     ov_clear(&file);
-    return std::make_shared<AudioClip>(std::move(name), channels, static_cast<int>(rate), std::move(samples));
+    const bool background = sameLayout && (channels == 1 || channels == 2) && rate == SAMPLE_RATE &&
+                            total >= static_cast<ogg_int64_t>(std::ceil(minSeconds * SAMPLE_RATE)) && total > 0 &&
+                            !TooLong(static_cast<size_t>(total), SAMPLE_RATE);
+    if (!background) return DecodeOgg(std::move(name), bytes, error);
+    auto clip = std::make_shared<AudioClip>(std::move(name), channels, SAMPLE_RATE, std::vector<float>{});
+    clip->_frames = static_cast<size_t>(total);
+    clip->_background = std::make_shared<Background>();
+    clip->_background->Bytes.assign(bytes.begin(), bytes.end());
+    BackgroundDecoder::Get().Push(clip);
+    return clip;
+}
+
+void AudioClip::DecodeNow(const std::function<void(std::span<const float>)>& beforeDone) const
+{
+    Background& background = *_background;
+    std::vector<float> samples;
+    std::string error;
+    {
+        MemoryStream stream{background.Bytes};
+        OggVorbis_File file;
+        const ov_callbacks callbacks{StreamRead, StreamSeek, nullptr, StreamTell};
+        if (const int opened = ov_open_callbacks(&stream, &file, nullptr, 0, callbacks); opened < 0) {
+            error = VorbisOpenError(opened);
+        } else {
+            samples.reserve(_frames * _channels);
+            ReadOggSamples(file, _name, _channels, _sampleRate, samples, error);
+            ov_clear(&file);
+        }
+    }
+    const size_t want = _frames * static_cast<size_t>(_channels);
+    if (!error.empty())
+        Log::Error("audio clip {}: {} after {:.2f} s; the rest of its {:.2f} s stays silent", _name, error,
+                   static_cast<double>(samples.size() / _channels) / _sampleRate, Length());
+    else if (samples.size() != want)
+        Log::Info("audio clip {}: the stream holds {} frames and its header says {}; the clip keeps the header's length",
+                  _name, samples.size() / _channels, _frames);
+    samples.resize(want, 0.0f);
+    _samples = std::move(samples);
+    if (beforeDone) beforeDone(_samples);
+    {
+        std::lock_guard lock(background.Lock);
+        background.Bytes = {};
+        background.Stage.store(Background::Done, std::memory_order_release);
+    }
+    background.Finished.notify_all();
+}
+
+bool AudioClip::IsDecoded() const
+{
+    return !_background || _background->Stage.load(std::memory_order_acquire) == Background::Done;
+}
+
+std::span<const float> AudioClip::Samples() const
+{
+    if (!IsDecoded()) {
+        if (BackgroundAccess::Claim(*this)) {
+            DecodeNow();
+        } else {
+            std::unique_lock lock(_background->Lock);
+            _background->Finished.wait(lock, [this] { return IsDecoded(); });
+        }
+    }
+    return _samples;
 }
 
 std::shared_ptr<AudioClip> AudioClip::Decode(std::string name, std::span<const uint8_t> bytes, std::string& error)

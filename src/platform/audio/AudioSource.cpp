@@ -152,8 +152,9 @@ void AudioSource::SyncVoices()
 {
     // The clip was swapped under a playing voice: the old clip stops, as on a real player.
     if (_voice && _voice->Clip() != Clip.get()) _voice.reset();
-    // A clip waiting on a source goes to the device now, so its first Play does not pay for it.
-    if (Clip && !_voice) Detail::Mixer::Get().BufferFor(Clip);
+    // A clip waiting on a source goes to the device now, so its first Play does not pay for it;
+    // one still decoding goes there from the decoding thread.
+    if (Clip && !_voice && Clip->IsDecoded()) Detail::Mixer::Get().BufferFor(Clip);
     if (_voice) {
         _voice->SetLoop(Loop);
         _voice->SetGain(Gain(1.0f));

@@ -285,6 +285,8 @@ void Mixer::Start(const DeviceSettings& settings)
         }
     }
     ApplyMasterVolume();
+    if (_uploadContext) AudioClip::SetDecodedHook(
+            [this](const std::shared_ptr<AudioClip>& clip, std::span<const float> samples) { Preload(clip, samples); });
     // Sources that were already playing move onto the device where they are.
     for (AudioSource* source : _sources) source->BindVoices();
 }
@@ -312,6 +314,7 @@ bool Mixer::OpenOutput(const DeviceSettings& settings)
     }
     _device = device;
     _context = context;
+    _uploadContext = alcCreateContext(device, nullptr);
     _kind = DeviceKind::Output;
     ALCint frequency = 0, refresh = 0;
     alcGetIntegerv(device, ALC_FREQUENCY, 1, &frequency);
@@ -355,6 +358,7 @@ bool Mixer::OpenLoopback()
     }
     _device = device;
     _context = context;
+    _uploadContext = alcCreateContext(device, attributes);
     _kind = DeviceKind::Loopback;
     _deviceName = "loopback";
     _periodFrames = 0;
@@ -371,9 +375,12 @@ void Mixer::CloseDevice()
     if (!_allChannels.empty()) alDeleteSources(static_cast<ALsizei>(_allChannels.size()), _allChannels.data());
     _allChannels.clear();
     _freeChannels.clear();
+    std::lock_guard lock(_bufferLock);
     for (auto& [clip, buffer] : _buffers) alDeleteBuffers(1, &buffer.Name);
     _buffers.clear();
     alcMakeContextCurrent(nullptr);
+    if (_uploadContext) alcDestroyContext(AsContext(_uploadContext));
+    _uploadContext = nullptr;
     alcDestroyContext(AsContext(_context));
     alcCloseDevice(AsDevice(_device));
     _context = nullptr;
@@ -383,6 +390,7 @@ void Mixer::CloseDevice()
 void Mixer::Stop()
 {
     for (AudioSource* source : _sources) source->Stop();
+    AudioClip::SetDecodedHook({}); // waits for an upload still running
     CloseDevice();
     if (_wav) {
         const uint64_t frames = _wav->Frames();
@@ -491,14 +499,35 @@ void Mixer::ReleaseChannel(unsigned int channel)
 unsigned int Mixer::BufferFor(const std::shared_ptr<AudioClip>& clip)
 {
     if (!_context || !clip) return 0;
-    if (auto found = _buffers.find(clip.get()); found != _buffers.end()) {
-        if (!found->second.Clip.expired()) return found->second.Name;
-        // A clip that has gone, and a new one made at its address.
-        alDeleteBuffers(1, &found->second.Name);
-        _buffers.erase(found);
+    // A clip still decoding is waited for first: its decoding thread may be copying it meanwhile.
+    clip->Samples();
+    return Upload(clip, {});
+}
+
+void Mixer::Preload(const std::shared_ptr<AudioClip>& clip, std::span<const float> samples)
+{
+    // The device stays open meanwhile: Stop waits for this call before it closes it.
+    if (!_uploadContext || !clip) return;
+    alcSetThreadContext(AsContext(_uploadContext));
+    Upload(clip, samples);
+    alcSetThreadContext(nullptr);
+}
+
+unsigned int Mixer::Upload(const std::shared_ptr<AudioClip>& clip, std::span<const float> decoded)
+{
+    {
+        std::lock_guard lock(_bufferLock);
+        if (auto found = _buffers.find(clip.get()); found != _buffers.end()) {
+            if (!found->second.Clip.expired()) return found->second.Name;
+            // A clip that has gone, and a new one made at its address.
+            alDeleteBuffers(1, &found->second.Name);
+            _buffers.erase(found);
+        }
     }
+    // The copy runs outside the lock, so the game's frame never waits for the decoding thread's.
     // Uploaded as stereo so that every voice plays straight to the two outputs at full level.
-    std::span<const float> samples = clip->Samples();
+    // The decoding thread hands its samples in before the clip counts as decoded.
+    std::span<const float> samples = decoded.data() ? decoded : clip->Samples();
     std::vector<float> stereo;
     if (clip->Channels() == 1) {
         stereo.resize(samples.size() * 2);
@@ -516,12 +545,20 @@ unsigned int Mixer::BufferFor(const std::shared_ptr<AudioClip>& clip)
         Log::Error("audio clip {}: the device cannot hold it; it keeps time but is not heard", clip->Name());
         return 0;
     }
+    std::lock_guard lock(_bufferLock);
+    // The decoding thread copies its clip before anyone may play it, so this is the first copy;
+    // should another ever get here first, its copy stays and this one goes.
+    if (auto found = _buffers.find(clip.get()); found != _buffers.end()) {
+        alDeleteBuffers(1, &name);
+        return found->second.Name;
+    }
     _buffers[clip.get()] = {clip, name};
     return name;
 }
 
 void Mixer::PruneBuffers()
 {
+    std::lock_guard lock(_bufferLock);
     for (auto it = _buffers.begin(); it != _buffers.end();) {
         if (it->second.Clip.expired()) {
             alDeleteBuffers(1, &it->second.Name);

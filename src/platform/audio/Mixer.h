@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -96,6 +97,9 @@ public:
     unsigned int AcquireChannel();
     void ReleaseChannel(unsigned int channel);
     unsigned int BufferFor(const std::shared_ptr<AudioClip>& clip);
+    // From the background decoding thread: puts a clip it has just decoded on the device, so its
+    // first play does not wait for the copy.
+    void Preload(const std::shared_ptr<AudioClip>& clip, std::span<const float> samples);
 
     int Order() const override { return 1000; } // after every other end-of-frame system
     void OnFrameEnd() override;
@@ -112,6 +116,8 @@ private:
     void Mix(uint64_t frames);
     void PruneBuffers();
     void ApplyMasterVolume();
+    // In whichever context is current on the calling thread.
+    unsigned int Upload(const std::shared_ptr<AudioClip>& clip, std::span<const float> samples);
 
     struct Buffer {
         std::weak_ptr<AudioClip> Clip;
@@ -121,6 +127,9 @@ private:
     DeviceKind _kind = DeviceKind::Software;
     void* _device = nullptr;  // ALCdevice
     void* _context = nullptr; // ALCcontext
+    // A second context on the same device for uploads from the decoding thread: buffers belong
+    // to the device, and this context keeps that thread's error state apart from the game's.
+    void* _uploadContext = nullptr;
     std::string _deviceName;
     int _periodFrames = 0;
     bool _latencyExtension = false;
@@ -133,6 +142,7 @@ private:
     std::vector<unsigned int> _freeChannels;
     std::vector<unsigned int> _allChannels;
     std::unordered_map<const AudioClip*, Buffer> _buffers;
+    std::mutex _bufferLock; // _buffers and the device's buffers, shared with the decoding thread
 
     // Lock-step clock: unscaled seconds since the world began, and the frames mixed for them.
     double _clockSeconds = 0.0;

@@ -393,6 +393,17 @@ GameObject* Load(std::string_view path)
     return root;
 }
 
+GameObject* Instantiate(std::string_view path, Transform* parent)
+{
+    auto& state = Resource();
+    if (auto loaded = state.Loaded.find(path); loaded == state.Loaded.end() || !loaded->second)
+        if (!state.Builders.contains(path))
+            if (auto file = ResourceFiles().find(path); file != ResourceFiles().end())
+                return Prefab::BuildFile(file->second, parent);
+    GameObject* root = Load(path);
+    return root ? Engine::Instantiate(*root, parent) : nullptr;
+}
+
 void UnloadAll()
 {
     auto& state = Resource();

@@ -56,6 +56,10 @@ void RegisterBuilder(std::string path, Builder build);
 bool Exists(std::string_view path);
 // The template's root, or null (and a log line) when there is none.
 GameObject* Load(std::string_view path);
+// A live copy of the template, as Instantiate(*Load(path)) gives. A file template not built yet
+// is built straight into the scene and not kept: a level is copied once per stage, and building
+// the template first and then copying it did the work three times over.
+GameObject* Instantiate(std::string_view path, Transform* parent = nullptr);
 // The first component T on the template's root.
 template <class T>
 T* Load(std::string_view path)

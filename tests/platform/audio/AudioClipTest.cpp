@@ -1,5 +1,6 @@
 // Decoding clips: WAV in both sample formats, Ogg Vorbis made here with the encoder, rates
-// other than the game's, and files that must be refused without a crash.
+// other than the game's, files that must be refused without a crash, and tracks decoded in the
+// background.
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/OggEncoder.h"
 #include "platform/audio/Resample.h"
@@ -7,10 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace Engine::Audio;
@@ -233,3 +236,67 @@ TEST(AudioClipMaking, OnlyMonoAndStereoClipsSound)
 }
 
 } // namespace
+
+// Long tracks come back before their samples and decode on the background thread.
+TEST(AudioClipBackground, ALongTrackComesBackAtOnceWithItsLengthAndDecodesToTheSameSamples)
+{
+    std::string error;
+    struct Case {
+        const char* what;
+        size_t frames;
+        int rate;
+        bool background;
+    };
+    const Case cases[] = {
+        {"long enough", 2 * SAMPLE_RATE + 77, SAMPLE_RATE, true},
+        {"too short", SAMPLE_RATE / 2, SAMPLE_RATE, false},
+        {"another rate: resampled here, at once", 2 * 44'100, 44'100, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto bytes = EncodeOggVorbis(StereoSine(c.frames, c.rate, 500.0, 0.5f), 2, c.rate, 0.4f, error);
+        ASSERT_FALSE(bytes.empty()) << error;
+        const auto now = AudioClip::DecodeOgg("now", bytes, error);
+        ASSERT_TRUE(now) << error;
+        const auto later = AudioClip::DecodeInBackground("later", bytes, error, 1.0f);
+        ASSERT_TRUE(later) << error;
+        EXPECT_EQ(later->FrameCount(), now->FrameCount()); // known before the samples are
+        EXPECT_EQ(later->Frequency(), SAMPLE_RATE);
+        if (!c.background) EXPECT_TRUE(later->IsDecoded());
+        // Several threads may ask at once; each gets the whole clip.
+        std::vector<float> seenElsewhere;
+        std::thread other([&] {
+            const auto samples = later->Samples();
+            seenElsewhere.assign(samples.begin(), samples.end());
+        });
+        const auto samples = later->Samples();
+        other.join();
+        EXPECT_TRUE(later->IsDecoded());
+        EXPECT_TRUE(std::equal(samples.begin(), samples.end(), now->Samples().begin(), now->Samples().end()));
+        EXPECT_TRUE(std::equal(samples.begin(), samples.end(), seenElsewhere.begin(), seenElsewhere.end()));
+    }
+}
+
+TEST(AudioClipBackground, AStreamDamagedAfterItsHeaderKeepsItsLengthAndGoesQuietInsteadOfFailing)
+{
+    constexpr size_t FRAMES = 3 * SAMPLE_RATE;
+    std::string error;
+    const auto good = EncodeOggVorbis(StereoSine(FRAMES, SAMPLE_RATE, 300.0, 0.5f), 2, SAMPLE_RATE, 0.4f, error);
+    ASSERT_FALSE(good.empty()) << error;
+    std::vector<uint8_t> damaged = good;
+    // A few bytes of one page well after the headers: the header still promises three seconds.
+    for (size_t i = damaged.size() * 7 / 10; i < damaged.size() * 7 / 10 + 16; ++i) damaged[i] ^= 0x5A;
+
+    Engine::Log::Capture log;
+    const auto clip = AudioClip::DecodeInBackground("damaged", damaged, error, 1.0f);
+    ASSERT_TRUE(clip) << error;
+    ASSERT_EQ(clip->FrameCount(), FRAMES);
+    const auto samples = clip->Samples();
+    ASSERT_EQ(samples.size(), FRAMES * 2);
+    EXPECT_TRUE(log.Contains("audio clip damaged:")) << "the damage is logged";
+    // What came before the damage is the sound; what is missing is silence at the end.
+    const auto intact = AudioClip::DecodeOgg("intact", good, error);
+    ASSERT_TRUE(intact);
+    EXPECT_TRUE(std::equal(samples.begin(), samples.begin() + SAMPLE_RATE, intact->Samples().begin()));
+    EXPECT_TRUE(std::all_of(samples.end() - 200, samples.end(), [](float s) { return s == 0.0f; }));
+}

@@ -2,8 +2,12 @@
 // and what inactive, disabled and destroyed sources do.
 #include "platform/audio/AudioTestSupport.h"
 
+#include "platform/audio/OggEncoder.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Runtime.h"
+
+#include <algorithm>
+#include <cmath>
 
 using namespace Engine;
 using namespace Engine::Audio;
@@ -296,6 +300,35 @@ TEST_F(AudioSourceTest, AnotherClipAssignedWhilePlayingStopsTheFirst)
     source.Play();
     Frames(1);
     EXPECT_TRUE(Holds(3 * FRAME_SAMPLES, 4 * FRAME_SAMPLES, -0.25f, -0.25f));
+}
+
+// A track still decoding on its background thread when it is assigned, and played a few frames
+// later, mixes sample for sample as one decoded on the spot.
+TEST_F(AudioSourceTest, ATrackDecodedInTheBackgroundMixesExactlyAsOneDecodedAtOnce)
+{
+    constexpr size_t FRAMES = 3 * RATE;
+    std::vector<float> melody(FRAMES);
+    for (size_t i = 0; i < FRAMES; ++i) melody[i] = 0.4f * std::sin(static_cast<float>(i) * 0.031f);
+    std::string error;
+    const auto bytes = EncodeOggVorbis(melody, 1, RATE, 0.4f, error);
+    ASSERT_FALSE(bytes.empty()) << error;
+    auto run = [&](std::shared_ptr<AudioClip> clip) {
+        ResetWorld();
+        StopAudio();
+        StartDevice({.Loopback = true});
+        AudioSource& source = MakeSource(std::move(clip), false, MixerGroup::Music);
+        Frames(3);
+        source.Play();
+        Frames(30);
+        source.SetTime(1.5f);
+        Frames(30);
+        return Mixed;
+    };
+    const std::vector<float> atOnce = run(AudioClip::DecodeOgg("melody", bytes, error));
+    const std::vector<float> later = run(AudioClip::DecodeInBackground("melody", bytes, error, 1.0f));
+    ASSERT_EQ(atOnce.size(), 63u * FRAME_SAMPLES * 2);
+    EXPECT_TRUE(atOnce == later);
+    EXPECT_GT(*std::max_element(later.begin(), later.end()), 0.3f); // it is heard, in both ears
 }
 
 } // namespace
