@@ -122,8 +122,10 @@ int main(int argc, char** argv)
 
     // Audio starts before the loader's worker thread: the period setting goes through the
     // environment, which must not race other threads. Fixed-step runs mix on the loopback
-    // device in step with game time.
+    // device in step with game time when they write the sound out, and otherwise keep the same
+    // clock without mixing.
     Engine::Audio::StartAudio({.Loopback = fixedStep,
+                               .Silent = fixedStep,
                                .OutputFile = options.AudioOut,
                                .MasterVolume = options.MasterVolume,
                                .MusicVolume = options.MusicVolume,

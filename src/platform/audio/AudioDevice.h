@@ -26,6 +26,10 @@ const char* EnumName(MixerGroup value);
 struct DeviceSettings {
     // Render on the loopback device in step with game time (headless), never a sound card.
     bool Loopback = false;
+    // With Loopback and no OutputFile: open no device at all and keep the same exact clock in
+    // software. A headless run that writes no sound has no one to mix for, and mixing was a
+    // tenth of its every frame.
+    bool Silent = false;
     // With Loopback, the mixed output is also written here as a WAV file (48 kHz stereo
     // 16-bit); its header is finished by StopAudio.
     std::optional<std::filesystem::path> OutputFile;

@@ -262,6 +262,10 @@ void Mixer::Start(const DeviceSettings& settings)
     _mixedSinceStart = 0;
     _channelsExhaustedReported = false;
 
+    if (settings.Loopback && settings.Silent && !settings.OutputFile) {
+        Log::Info("audio: nothing is heard or written; playback time runs in software");
+        return;
+    }
     bool opened = false;
     if (!settings.Loopback) {
         opened = OpenOutput(settings);

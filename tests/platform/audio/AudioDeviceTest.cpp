@@ -119,6 +119,43 @@ TEST_F(AudioDeviceTest, WithNoSoundCardTheRunGoesOnSilentlyOnTheLoopbackDevice)
     EXPECT_TRUE(Holds(0, 12 * FRAME_SAMPLES, 0.5f, 0.5f));
 }
 
+// A headless run that writes no sound opens no device, and its clock is the loopback device's;
+// asked to write the sound, it mixes as before.
+TEST_F(AudioDeviceTest, ASilentRunKeepsTheLoopbackClockWithoutMixingUnlessItWritesTheSound)
+{
+    struct Run {
+        DeviceKind Kind;
+        std::vector<uint32_t> Times;
+        size_t Mixed;
+    };
+    auto run = [&](DeviceSettings settings) {
+        ResetWorld();
+        StopAudio();
+        StartDevice(settings);
+        AudioSource& source = MakeSource(ZP::Testing::ConstantClip(RATE / 2, 0.5f, 0.5f));
+        Run result{GetDeviceStatus().Kind, {}, 0};
+        source.Play();
+        for (int frame = 0; frame < 40; ++frame) {
+            if (frame == 10) source.Pause();
+            if (frame == 14) source.UnPause();
+            if (frame == 20) source.SetTime(0.4f);
+            Frames(1);
+            result.Times.push_back(source.GetTimeSamples());
+        }
+        result.Mixed = Mixed.size();
+        return result;
+    };
+    const Run loopback = run({.Loopback = true});
+    const Run silent = run({.Loopback = true, .Silent = true});
+    const Run written = run({.Loopback = true, .Silent = true, .OutputFile = OutFile});
+    EXPECT_EQ(loopback.Kind, DeviceKind::Loopback);
+    EXPECT_EQ(silent.Kind, DeviceKind::Software);
+    EXPECT_EQ(written.Kind, DeviceKind::Loopback);
+    EXPECT_EQ(silent.Times, loopback.Times); // playing, paused, moved and run to its end alike
+    EXPECT_EQ(silent.Mixed, 0u);
+    EXPECT_EQ(written.Mixed, 40u * FRAME_SAMPLES * 2);
+}
+
 TEST_F(AudioDeviceTest, BadVolumeSettingsAreLoggedAndClamped)
 {
     StopAudio();
