@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -176,6 +177,39 @@ TEST(AutoplayContinue, IsBoughtWithCoinsFromAnEarlierRunAndKeepsTheAttempt)
     int banked = 0;
     for (int doubled : summary["banked_doubled"].get<std::vector<int>>()) banked += doubled;
     EXPECT_EQ(summary["wallet_after"].get<int>() - summary["wallet_before"].get<int>(), banked - 50);
+    std::filesystem::remove_all(dir);
+}
+
+// Writing the sound out mixes on the loopback device; the run is the same one, to the frame,
+// as a run that keeps time without mixing, and its music is there to hear.
+TEST(AutoplayAudio, AStageWrittenToAFilePlaysTheSameRunAndIsHeard)
+{
+    const auto dir = FreshDir("audio");
+    const auto wav = dir / "stage.wav";
+    const GameRun silent = RunGame("--headless --autoplay --stage stage_01 --data-dir " + (dir / "a").string());
+    const GameRun heard =
+        RunGame("--headless --autoplay --stage stage_01 --data-dir " + (dir / "b").string() + " --audio-out " + wav.string());
+    ASSERT_EQ(silent.ExitCode, 0) << silent.Out;
+    ASSERT_EQ(heard.ExitCode, 0) << heard.Out;
+    const auto a = nlohmann::json::parse(silent.Out, nullptr, false);
+    const auto b = nlohmann::json::parse(heard.Out, nullptr, false);
+    ASSERT_FALSE(a.is_discarded() || b.is_discarded());
+    for (const char* field : {"sim_seconds", "stage_coins", "notes_collected", "rhythm_hits", "jumps"})
+        EXPECT_EQ(a[field], b[field]) << field;
+
+    std::ifstream in(wav, std::ios::binary);
+    const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_GT(bytes.size(), 44u);
+    const size_t frames = (bytes.size() - 44) / 4;
+    // The whole run is in the file, to within a frame of game time.
+    EXPECT_NEAR(static_cast<double>(frames) / 48'000.0, b["sim_seconds"].get<double>(), 1.0 / 60.0);
+    double sum = 0.0;
+    for (size_t i = 44; i + 1 < bytes.size(); i += 2) {
+        const auto sample = static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) | static_cast<uint8_t>(bytes[i + 1]) << 8);
+        sum += static_cast<double>(sample) * sample;
+    }
+    const double rms = std::sqrt(sum / static_cast<double>(frames * 2)) / 32768.0;
+    EXPECT_GT(rms, 0.02);
     std::filesystem::remove_all(dir);
 }
 
