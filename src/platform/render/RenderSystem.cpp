@@ -48,6 +48,7 @@ void RenderSystem::Add(Renderer& renderer)
     renderer._systemIndex = static_cast<int>(_renderers.size());
     renderer._addedAtFrame = _renderedFrames;
     _renderers.push_back(&renderer);
+    _kinds.push_back(KindOf(renderer));
     if (renderer._watched) AddWatched(renderer);
 }
 
@@ -85,8 +86,10 @@ void RenderSystem::Remove(Renderer& renderer)
         return;
     Renderer* last = _renderers.back();
     _renderers[static_cast<size_t>(index)] = last;
+    _kinds[static_cast<size_t>(index)] = _kinds.back();
     last->_systemIndex = index;
     _renderers.pop_back();
+    _kinds.pop_back();
     renderer._systemIndex = -1;
     RemoveWatched(renderer);
 }
@@ -96,6 +99,7 @@ void RenderSystem::OnWorldCleared()
     for (Renderer* renderer : _renderers) renderer->_systemIndex = -1;
     for (Renderer* renderer : _watched) renderer->_watchIndex = -1;
     _renderers.clear();
+    _kinds.clear();
     _watched.clear();
     _views.clear();
     _frame = {};
@@ -119,10 +123,8 @@ void RenderSystem::Simulate(float dt)
     // Effects can finish and switch off or destroy their object while stepping, which
     // changes the renderer list: step over a snapshot.
     std::vector<Ref<Renderer>> effects;
-    for (Renderer* renderer : _renderers) {
-        const Kind kind = KindOf(*renderer);
-        if (kind == Kind::Particles || kind == Kind::Trail) effects.emplace_back(renderer);
-    }
+    for (size_t i = 0; i < _kinds.size(); ++i)
+        if (_kinds[i] == Kind::Particles || _kinds[i] == Kind::Trail) effects.emplace_back(_renderers[i]);
     for (auto& ref : effects) {
         Renderer* renderer = ref.Get();
         if (!renderer || renderer->IsDestroying() || renderer->_systemIndex < 0) continue;

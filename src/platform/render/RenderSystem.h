@@ -116,6 +116,9 @@ private:
     Bounds WorldBounds(Renderer& renderer, Kind kind);
 
     std::vector<Renderer*> _renderers;
+    // Each renderer's kind, side by side with _renderers: the frame finds its effects without
+    // touching every mesh of the level.
+    std::vector<Kind> _kinds;
     std::unique_ptr<RenderBackend> _backend;
     RenderFrame _frame;
     bool _frameStale = false; // the frame's lists were skipped since the last render
