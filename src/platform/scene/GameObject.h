@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace Engine {
@@ -55,7 +56,7 @@ public:
     {
         for (auto& component : _components)
             if (!component->IsDestroying())
-                if (auto* match = dynamic_cast<T*>(component.get())) return match;
+                if (auto* match = Match<T>(*component)) return match;
         return nullptr;
     }
     template <class T>
@@ -64,7 +65,7 @@ public:
         std::vector<T*> found;
         for (auto& component : _components)
             if (!component->IsDestroying())
-                if (auto* match = dynamic_cast<T*>(component.get())) found.push_back(match);
+                if (auto* match = Match<T>(*component)) found.push_back(match);
         return found;
     }
     // Self first, then descendants depth first in child order.
@@ -77,6 +78,22 @@ public:
     T* GetComponentInParent() const;
 
     const std::vector<std::unique_ptr<Component>>& Components() const { return _components; }
+
+    // A registered component type is told by its registered type, which is far cheaper than a
+    // dynamic_cast on every look-up; an interface, or a class that did not register itself,
+    // by dynamic_cast.
+    template <class T>
+    static T* Match(Component& component)
+    {
+        if constexpr (requires { typename T::RegisteredSelf; }) {
+            if constexpr (std::is_same_v<typename T::RegisteredSelf, T>)
+                return component.GetType().IsA(T::StaticType()) ? static_cast<T*>(&component) : nullptr;
+            else
+                return dynamic_cast<T*>(&component);
+        } else {
+            return dynamic_cast<T*>(&component);
+        }
+    }
     int ChildObjectCount() const;
     GameObject* ChildObject(int index) const;
     GameObject* ParentObject() const;

@@ -158,6 +158,7 @@ MethodEntry MakeMethod(std::string name)
 #define ZP_COMPONENT(Type, BaseType)                                                     \
 public:                                                                                  \
     using Super = BaseType;                                                              \
+    using RegisteredSelf = Type;                                                         \
     static const ::Engine::TypeInfo& StaticType();                                       \
     const ::Engine::TypeInfo& GetType() const override { return StaticType(); }          \
                                                                                          \
