@@ -93,6 +93,12 @@ public:
     }
 
 private:
+    struct TemplateCopy {
+        Json Document;
+        std::vector<Ref<Object>> Externals;
+    };
+    std::map<const GameObject*, TemplateCopy> _templates;
+
     GameObject* CreateNode(const Json& node, Transform* parent, const std::string& where)
     {
         if (!node.is_object()) {
@@ -110,7 +116,12 @@ private:
                 Log::Error("{}: {}: prefab \"{}\" does not exist; left out", _origin, where, nested->get<std::string>());
                 return nullptr;
             }
-            object = Instantiate(*source, parent);
+            // A template used many times in one tree (notes, props) is written out once; nothing
+            // changes a template while a tree is being built.
+            auto [copy, added] = _templates.try_emplace(source);
+            if (added) copy->second.Document = Prefab::Serialize(*source, &copy->second.Externals);
+            object = TreeBuilder(source->Name(), &copy->second.Externals).Build(copy->second.Document, parent);
+            if (!object) return nullptr;
         } else {
             object = Runtime::Get().CreateObject("GameObject", parent);
         }
@@ -139,7 +150,11 @@ private:
 
     void ApplyObjectFields(GameObject& object, const Json& node, const std::string& where)
     {
-        Json fields = node;
+        // Only the object's own fields: a copy of the whole node would copy its subtree, at
+        // every level of the tree.
+        Json fields = Json::object();
+        for (auto& [key, value] : node.items())
+            if (key != "components" && key != "children") fields[key] = value;
         Reflector reflector(Reflector::Mode::Read, fields, &_context, _origin + ": " + where);
         std::string name = object.Name();
         std::string tag = object.Tag();
