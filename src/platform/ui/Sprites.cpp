@@ -19,14 +19,37 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <map>
+#include <initializer_list>
+#include <limits>
 #include <optional>
 #include <set>
+#include <unordered_map>
 
 namespace Engine::UI::Sprites {
 namespace {
 
 // ---- Drawing by code: signed distances, one pixel of soft edge -------------------------
+
+// Pixel columns X0 .. X1 - 1 and rows Y0 .. Y1 - 1, clipped to the picture when painted.
+struct PixelBox {
+    int X0, Y0, X1, Y1;
+};
+constexpr PixelBox EVERYWHERE{0, 0, std::numeric_limits<int>::max(), std::numeric_limits<int>::max()};
+
+// Where a shape drawn from `points` can cover anything: their bounding box grown by `reach`
+// pixels, with a pixel to spare. A polygon's distance outside it is at least the distance to
+// that box, and a circle is its one centre grown by its radius.
+PixelBox Around(const std::vector<glm::vec2>& points, float reach)
+{
+    glm::vec2 low = points.front(), high = points.front();
+    for (glm::vec2 p : points) {
+        low = glm::min(low, p);
+        high = glm::max(high, p);
+    }
+    return {static_cast<int>(std::floor(low.x - reach)) - 1, static_cast<int>(std::floor(low.y - reach)) - 1,
+            static_cast<int>(std::ceil(high.x + reach)) + 1, static_cast<int>(std::ceil(high.y + reach)) + 1};
+}
+PixelBox Around(std::initializer_list<glm::vec2> points, float reach) { return Around(std::vector<glm::vec2>(points), reach); }
 
 struct Paint {
     int Width, Height;
@@ -35,10 +58,15 @@ struct Paint {
     Paint(int width, int height) : Width(width), Height(height), Rgba(static_cast<size_t>(width) * height * 4, 0.0f) {}
 
     // Layers `color` over what is there wherever `distance` (pixels, negative inside) says.
-    void Fill(const std::function<float(glm::vec2)>& distance, Color color, float softness = 1.0f)
+    // A template rather than a std::function: it runs for every pixel. Only pixels `within`
+    // are worked out: outside it the distance must be at least half the softness.
+    template <class Distance>
+    void Fill(const Distance& distance, Color color, float softness = 1.0f, PixelBox within = EVERYWHERE)
     {
-        for (int y = 0; y < Height; ++y)
-            for (int x = 0; x < Width; ++x) {
+        const int x0 = std::max(within.X0, 0), x1 = std::min(within.X1, Width);
+        const int y0 = std::max(within.Y0, 0), y1 = std::min(within.Y1, Height);
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
                 glm::vec2 p(x + 0.5f, y + 0.5f);
                 float coverage = std::clamp(0.5f - distance(p) / softness, 0.0f, 1.0f) * color.a;
                 if (coverage <= 0.0f) continue;
@@ -120,14 +148,14 @@ void ArrowShape(Paint& paint, float size, float degrees)
                                     {size * 0.88f, size * 0.50f}, {size * 0.55f, size * 0.82f}, {size * 0.55f, size * 0.60f},
                                     {size * 0.14f, size * 0.60f}};
     arrow = Rotated(arrow, c, degrees);
-    paint.Fill([&](glm::vec2 p) { return Polygon(p, arrow) - size * 0.02f; }, WHITE);
+    paint.Fill([&](glm::vec2 p) { return Polygon(p, arrow) - size * 0.02f; }, WHITE, 1.0f, Around(arrow, size * 0.02f + 0.5f));
 }
 
 struct BuiltIn {
     const char* Name;
     int Width, Height;
     glm::vec4 Border;
-    std::function<void(Paint&)> Draw;
+    void (*Draw)(Paint&);
 };
 
 const std::vector<BuiltIn>& BuiltIns()
@@ -172,28 +200,29 @@ const std::vector<BuiltIn>& BuiltIns()
              p.Fill([](glm::vec2 q) { return Circle(q, {64, 60}, 54); }, GOLD);
              p.Fill([](glm::vec2 q) { return std::abs(Circle(q, {64, 60}, 44)) - 2.5f; }, GOLD_DARK);
              auto star = StarPoints({64, 60}, 30, 13, 5);
-             p.Fill([&](glm::vec2 q) { return Polygon(q, star); }, GOLD_LIGHT);
+             p.Fill([&](glm::vec2 q) { return Polygon(q, star); }, GOLD_LIGHT, 1.0f, Around(star, 0.5f));
          }},
         {"UI/Medal", 128, 128, {0, 0, 0, 0},
          [](Paint& p) {
              std::vector<glm::vec2> left = {{30, 0}, {58, 0}, {70, 60}, {46, 66}};
              std::vector<glm::vec2> right = {{70, 0}, {98, 0}, {82, 66}, {58, 60}};
-             p.Fill([&](glm::vec2 q) { return Polygon(q, left); }, RIBBON);
-             p.Fill([&](glm::vec2 q) { return Polygon(q, right); }, RIBBON_DARK);
-             p.Fill([](glm::vec2 q) { return Circle(q, {64, 84}, 42); }, GOLD_DARK);
-             p.Fill([](glm::vec2 q) { return Circle(q, {64, 82}, 36); }, GOLD);
+             p.Fill([&](glm::vec2 q) { return Polygon(q, left); }, RIBBON, 1.0f, Around(left, 0.5f));
+             p.Fill([&](glm::vec2 q) { return Polygon(q, right); }, RIBBON_DARK, 1.0f, Around(right, 0.5f));
+             p.Fill([](glm::vec2 q) { return Circle(q, {64, 84}, 42); }, GOLD_DARK, 1.0f, Around({{64, 84}}, 42.5f));
+             p.Fill([](glm::vec2 q) { return Circle(q, {64, 82}, 36); }, GOLD, 1.0f, Around({{64, 82}}, 36.5f));
              auto star = StarPoints({64, 82}, 24, 10, 5);
-             p.Fill([&](glm::vec2 q) { return Polygon(q, star); }, GOLD_LIGHT);
+             p.Fill([&](glm::vec2 q) { return Polygon(q, star); }, GOLD_LIGHT, 1.0f, Around(star, 0.5f));
          }},
         {"UI/MedalSocket", 128, 128, {0, 0, 0, 0},
          [](Paint& p) {
-             p.Fill([](glm::vec2 q) { return Circle(q, {64, 84}, 42); }, {0, 0, 0, 0.25f});
-             p.Fill([](glm::vec2 q) { return std::abs(Circle(q, {64, 84}, 38)) - 3.0f; }, {1, 1, 1, 0.6f});
+             p.Fill([](glm::vec2 q) { return Circle(q, {64, 84}, 42); }, {0, 0, 0, 0.25f}, 1.0f, Around({{64, 84}}, 42.5f));
+             p.Fill([](glm::vec2 q) { return std::abs(Circle(q, {64, 84}, 38)) - 3.0f; }, {1, 1, 1, 0.6f}, 1.0f,
+                    Around({{64, 84}}, 41.5f));
          }},
         {"UI/Star", 128, 128, {0, 0, 0, 0},
          [](Paint& p) {
              auto star = StarPoints({64, 68}, 60, 25, 5);
-             p.Fill([&](glm::vec2 q) { return Polygon(q, star) - 2.0f; }, WHITE);
+             p.Fill([&](glm::vec2 q) { return Polygon(q, star) - 2.0f; }, WHITE, 1.0f, Around(star, 2.5f));
          }},
         {"UI/Arrow", 128, 128, {0, 0, 0, 0}, [](Paint& p) { ArrowShape(p, 128, 0); }},
         {"UI/ArrowLeft", 128, 128, {0, 0, 0, 0}, [](Paint& p) { ArrowShape(p, 128, 180); }},
@@ -212,7 +241,7 @@ const std::vector<BuiltIn>& BuiltIns()
         {"UI/Play", 128, 128, {0, 0, 0, 0},
          [](Paint& p) {
              std::vector<glm::vec2> triangle = {{38, 22}, {104, 64}, {38, 106}};
-             p.Fill([&](glm::vec2 q) { return Polygon(q, triangle) - 6.0f; }, WHITE);
+             p.Fill([&](glm::vec2 q) { return Polygon(q, triangle) - 6.0f; }, WHITE, 1.0f, Around(triangle, 6.5f));
          }},
         {"UI/Check", 128, 128, {0, 0, 0, 0},
          [](Paint& p) {
@@ -262,7 +291,7 @@ const std::vector<BuiltIn>& BuiltIns()
                  return ring;
              }, WHITE);
              std::vector<glm::vec2> head = {{62, 4}, {98, 26}, {62, 48}};
-             p.Fill([&](glm::vec2 q) { return Polygon(q, head) - 2.0f; }, WHITE);
+             p.Fill([&](glm::vec2 q) { return Polygon(q, head) - 2.0f; }, WHITE, 1.0f, Around(head, 2.5f));
          }},
         {"UI/Share", 128, 128, {0, 0, 0, 0},
          [](Paint& p) {
@@ -292,11 +321,19 @@ struct Painter {
     bool Painted = false;
 };
 
+// Hashed and looked up by string_view: an image asks again whenever its sprite name changes.
+struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+};
+template <class T>
+using ByName = std::unordered_map<std::string, T, NameHash, std::equal_to<>>;
+
 struct Registry {
-    std::map<std::string, std::shared_ptr<const Sprite>, std::less<>> Sprites;
+    ByName<std::shared_ptr<const Sprite>> Sprites;
     std::set<std::string, std::less<>> Reported;
     std::vector<Painter> Painters;
-    std::map<std::string, size_t, std::less<>> PainterOf; // sprite name -> painter
+    ByName<size_t> PainterOf; // sprite name -> painter
 };
 
 Registry& Store()
@@ -352,6 +389,15 @@ std::shared_ptr<const Sprite> Resolve(std::string_view name, bool report)
     if (report && registry.Reported.insert(std::string(name)).second)
         Log::Error("sprite \"{}\" is missing; a checkerboard stands in", name);
     return nullptr;
+}
+
+// 0..1 to 0..255, rounding halves up as std::lround does, without a call per channel: in a
+// double, a float of 0..255 plus one half never rounds across a whole number. Not a number
+// gives 0 (max and min in this order drop it).
+uint8_t ToByte(float value)
+{
+    const float scaled = std::min(1.0f, std::max(0.0f, value)) * 255.0f;
+    return static_cast<uint8_t>(static_cast<int>(static_cast<double>(scaled) + 0.5));
 }
 
 } // namespace
@@ -436,8 +482,7 @@ std::shared_ptr<Sprite> FromPixels(std::string name, int width, int height, std:
     texture->Width = width;
     texture->Height = height;
     texture->Rgba.resize(rgba.size());
-    for (size_t i = 0; i < rgba.size(); ++i)
-        texture->Rgba[i] = static_cast<uint8_t>(std::lround(std::clamp(rgba[i], 0.0f, 1.0f) * 255.0f));
+    for (size_t i = 0; i < rgba.size(); ++i) texture->Rgba[i] = ToByte(rgba[i]);
     texture->Version = 1;
     auto sprite = std::make_shared<Sprite>();
     sprite->Name = std::move(name);

@@ -15,6 +15,9 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <iterator>
 #include <limits>
 #include <map>
 
@@ -48,17 +51,28 @@ glm::vec4 Intersect(glm::vec4 a, glm::vec4 b)
     return {std::max(a.x, b.x), std::max(a.y, b.y), std::min(a.z, b.z), std::min(a.w, b.w)};
 }
 
-// parent * translate * rotate * scale, without the full products when nothing turns.
+// parent * (p, 1), added up in glm's order so that the result is the same to the bit.
+glm::vec4 MovePoint(const glm::mat4& m, const glm::vec3& p)
+{
+    const glm::vec4 &x = m[0], &y = m[1], &z = m[2], &w = m[3];
+    return {(x.x * p.x + y.x * p.y) + (z.x * p.z + w.x), (x.y * p.x + y.y * p.y) + (z.y * p.z + w.y),
+            (x.z * p.x + y.z * p.y) + (z.z * p.z + w.z), (x.w * p.x + y.w * p.y) + (z.w * p.z + w.w)};
+}
+
+glm::vec4 Scaled(const glm::vec4& v, float s) { return {v.x * s, v.y * s, v.z * s, v.w * s}; }
+
+// parent * translate * rotate * scale, without the full products when nothing turns. Written
+// out by hand: this runs for every object every frame, and glm's operators are not inlined.
 glm::mat4 ChildMatrix(const glm::mat4& parent, const Transform& transform)
 {
     const glm::vec3& position = transform.LocalPosition();
     const glm::vec3& scale = transform.LocalScale();
     glm::mat4 m;
-    m[3] = parent * glm::vec4(position, 1.0f);
+    m[3] = MovePoint(parent, position);
     if (transform.LocalRotation() == glm::quat(1.0f, 0.0f, 0.0f, 0.0f)) {
-        m[0] = parent[0] * scale.x;
-        m[1] = parent[1] * scale.y;
-        m[2] = parent[2] * scale.z;
+        m[0] = Scaled(parent[0], scale.x);
+        m[1] = Scaled(parent[1], scale.y);
+        m[2] = Scaled(parent[2], scale.z);
         return m;
     }
     glm::mat4 turn = glm::mat4_cast(transform.LocalRotation());
@@ -72,48 +86,104 @@ glm::vec2 Apply(const glm::mat4& m, glm::vec2 p)
     return {m[0].x * p.x + m[1].x * p.y + m[3].x, m[0].y * p.x + m[1].y * p.y + m[3].y};
 }
 
+// A few pointers kept in place, spilling to the heap only past N: an object seldom has more
+// than one or two parts of a kind, and this is filled for every object every frame.
+template <class T, size_t N>
+class ShortList {
+public:
+    void push_back(T* item)
+    {
+        if (_size < N) {
+            _inline[_size++] = item;
+            return;
+        }
+        if (_size == N) _spill.assign(_inline, _inline + N);
+        _spill.push_back(item);
+        ++_size;
+    }
+    T* const* begin() const { return _size <= N ? _inline : _spill.data(); }
+    T* const* end() const { return begin() + _size; }
+    bool empty() const { return _size == 0; }
+
+private:
+    T* _inline[N];
+    size_t _size = 0;
+    std::vector<T*> _spill;
+};
+
 // What one object contributes, found in one pass over its components.
 struct NodeParts {
     RectTransform* Rect = nullptr;
     Canvas* OwnCanvas = nullptr;
     bool Raycaster = false;
-    std::vector<CanvasGroup*> Groups;
-    std::vector<Graphic*> Graphics;
+    ShortList<CanvasGroup, 2> Groups;
+    ShortList<Graphic, 2> Graphics;
     Mask* MaskComponent = nullptr;
     bool RectMask = false;
-    std::vector<Shadow*> Effects;
+    ShortList<Shadow, 4> Effects;
 };
 
-// By registered type rather than dynamic_cast: this runs for every object every frame.
+// What a component class is to the layout (the first that applies, in this order).
+enum class Role : uint8_t { None, Rect, Canvas, Graphic, Raycaster, Group, Mask, RectMask, Shadow };
+
+Role RoleOf(const TypeInfo& type)
+{
+    if (type.IsA(RectTransform::StaticType())) return Role::Rect;
+    if (!type.IsA(Behaviour::StaticType())) return Role::None;
+    if (type.IsA(Canvas::StaticType())) return Role::Canvas;
+    if (type.IsA(Graphic::StaticType())) return Role::Graphic;
+    if (type.IsA(GraphicRaycaster::StaticType())) return Role::Raycaster;
+    if (type.IsA(CanvasGroup::StaticType())) return Role::Group;
+    if (type.IsA(Mask::StaticType())) return Role::Mask;
+    if (type.IsA(RectMask2D::StaticType())) return Role::RectMask;
+    if (type.IsA(Shadow::StaticType())) return Role::Shadow;
+    return Role::None;
+}
+
+// Class descriptions live as long as the program and never change, so each one's role is
+// worked out once and kept in a small table by address (a clash only works it out again).
+Role CachedRoleOf(const TypeInfo& type)
+{
+    struct Slot {
+        const TypeInfo* Type = nullptr;
+        Role Kind = Role::None;
+    };
+    static std::array<Slot, 256> slots;
+    Slot& slot = slots[(reinterpret_cast<uintptr_t>(&type) / alignof(TypeInfo)) % slots.size()];
+    if (slot.Type != &type) slot = {&type, RoleOf(type)};
+    return slot.Kind;
+}
+
+// By registered type rather than dynamic_cast: this runs for every object every frame. The
+// destroying and enabled flags are read each time, since they change at run time.
 void Classify(const GameObject& object, NodeParts& parts)
 {
-    static const TypeInfo& RECT = RectTransform::StaticType();
-    static const TypeInfo& CANVAS = Canvas::StaticType();
-    static const TypeInfo& GRAPHIC = Graphic::StaticType();
-    static const TypeInfo& RAYCASTER = GraphicRaycaster::StaticType();
-    static const TypeInfo& GROUP = CanvasGroup::StaticType();
-    static const TypeInfo& MASK = Mask::StaticType();
-    static const TypeInfo& RECT_MASK = RectMask2D::StaticType();
-    static const TypeInfo& SHADOW = Shadow::StaticType();
-    static const TypeInfo& BEHAVIOUR = Behaviour::StaticType();
     for (const auto& owned : object.Components()) {
         Component* component = owned.get();
         if (component->IsDestroying()) continue;
-        const TypeInfo& type = component->GetType();
-        if (type.IsA(RECT)) {
+        const Role role = CachedRoleOf(component->GetType());
+        if (role == Role::None) continue;
+        if (role == Role::Rect) {
             parts.Rect = static_cast<RectTransform*>(component);
             continue;
         }
-        if (!type.IsA(BEHAVIOUR)) continue;
+        if (role == Role::Canvas) {
+            parts.OwnCanvas = static_cast<Canvas*>(component);
+            continue;
+        }
         auto* behaviour = static_cast<Behaviour*>(component);
-        if (type.IsA(CANVAS)) parts.OwnCanvas = static_cast<Canvas*>(behaviour);
         if (!behaviour->Enabled()) continue;
-        if (type.IsA(GRAPHIC)) parts.Graphics.push_back(static_cast<Graphic*>(behaviour));
-        else if (type.IsA(RAYCASTER)) parts.Raycaster = true;
-        else if (type.IsA(GROUP)) parts.Groups.push_back(static_cast<CanvasGroup*>(behaviour));
-        else if (type.IsA(MASK)) parts.MaskComponent = static_cast<Mask*>(behaviour);
-        else if (type.IsA(RECT_MASK)) parts.RectMask = true;
-        else if (type.IsA(SHADOW)) parts.Effects.push_back(static_cast<Shadow*>(behaviour));
+        switch (role) {
+        case Role::Graphic: parts.Graphics.push_back(static_cast<Graphic*>(behaviour)); break;
+        case Role::Raycaster: parts.Raycaster = true; break;
+        case Role::Group: parts.Groups.push_back(static_cast<CanvasGroup*>(behaviour)); break;
+        case Role::Mask: parts.MaskComponent = static_cast<Mask*>(behaviour); break;
+        case Role::RectMask: parts.RectMask = true; break;
+        case Role::Shadow: parts.Effects.push_back(static_cast<Shadow*>(behaviour)); break;
+        case Role::None:
+        case Role::Rect:
+        case Role::Canvas: break;
+        }
     }
 }
 
@@ -192,13 +262,21 @@ private:
     std::map<int, Pointer> _pointers;
     int _sequence = 0;
     std::vector<std::vector<DrawQuad>> _spareBuffers;
-    std::vector<DrawQuad> TakeBuffer()
+    std::vector<DrawQuad> TakeBuffer() { return TakeSpare(_spareBuffers); }
+    // The same for the layers' hit lists, which go back to the pool at the end of each layout.
+    std::vector<std::vector<Detail::HitTarget>> _spareHits;
+    std::vector<Detail::HitTarget> TakeHits() { return TakeSpare(_spareHits); }
+    template <class T>
+    static std::vector<T> TakeSpare(std::vector<std::vector<T>>& spares)
     {
-        if (_spareBuffers.empty()) return {};
-        std::vector<DrawQuad> buffer = std::move(_spareBuffers.back());
-        _spareBuffers.pop_back();
-        return buffer;
+        if (spares.empty()) return {};
+        std::vector<T> spare = std::move(spares.back());
+        spares.pop_back();
+        return spare;
     }
+    // The layout's own storage, kept from frame to frame.
+    std::vector<Layer> _layers;
+    std::vector<Canvas*> _roots;
     std::vector<LocalQuad> _scratch;
 };
 
@@ -215,12 +293,15 @@ UiSystem& System()
 void UiSystem::Refresh(bool buildDrawList)
 {
     if (buildDrawList) _drawListStale = false;
-    std::vector<Layer> layers;
+    std::vector<Layer>& layers = _layers;
+    layers.clear();
     _sequence = 0;
-    std::vector<Ref<Canvas>> canvases = _canvases; // a layout never registers, but stay safe
-    for (auto& ref : canvases) {
-        Canvas* canvas = ref.Get();
-        if (!canvas || canvas->IsDestroying() || !canvas->IsActiveAndEnabled() || !canvas->IsRootCanvas()) continue;
+    // The pass walks its own copy of the list (a layout never registers a canvas, but stay safe).
+    _roots.clear();
+    for (auto& ref : _canvases)
+        if (Canvas* canvas = ref.Get()) _roots.push_back(canvas);
+    for (Canvas* canvas : _roots) {
+        if (canvas->IsDestroying() || !canvas->IsActiveAndEnabled() || !canvas->IsRootCanvas()) continue;
         LayOutRoot(*canvas, layers, buildDrawList);
     }
     std::stable_sort(layers.begin(), layers.end(), [](const Layer& a, const Layer& b) {
@@ -231,8 +312,10 @@ void UiSystem::Refresh(bool buildDrawList)
 
     _hits.clear();
     for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
-        if (it->World) continue;
-        _hits.insert(_hits.end(), it->Hits.rbegin(), it->Hits.rend());
+        if (!it->World)
+            _hits.insert(_hits.end(), std::make_move_iterator(it->Hits.rbegin()), std::make_move_iterator(it->Hits.rend()));
+        it->Hits.clear();
+        _spareHits.push_back(std::move(it->Hits));
     }
     if (!buildDrawList) return;
     // Last frame's quad buffers are reused, so a steady interface allocates nothing.
@@ -254,7 +337,7 @@ void UiSystem::Refresh(bool buildDrawList)
 
 void UiSystem::LayOutRoot(Canvas& canvas, std::vector<Layer>& layers, bool build)
 {
-    canvas.PlaceRoot();
+    const Canvas::RootPlacement placement = canvas.PlaceAsRoot();
     glm::vec2 screen(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
     Layer layer;
     layer.Sort = canvas.SortingOrder;
@@ -263,7 +346,7 @@ void UiSystem::LayOutRoot(Canvas& canvas, std::vector<Layer>& layers, bool build
 
     auto* rect = canvas.GetComponent<RectTransform>();
     glm::vec2 pivot = rect ? rect->Pivot : glm::vec2(0.5f);
-    glm::vec2 size = canvas.CanvasSize();
+    glm::vec2 size = placement.Size;
     NodeState root;
     root.Bounds = {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
     if (layer.World) {
@@ -274,13 +357,14 @@ void UiSystem::LayOutRoot(Canvas& canvas, std::vector<Layer>& layers, bool build
                                   glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, -1.0f, 1.0f));
         layer.PixelsToWorld = canvas.GetTransform().LocalToWorldMatrix() * pixelsToLocal;
     } else {
-        float factor = canvas.ScaleFactor();
+        float factor = placement.Factor;
         root.Matrix = glm::translate(glm::mat4(1.0f), glm::vec3(pivot * screen, 0.0f)) *
                       glm::scale(glm::mat4(1.0f), glm::vec3(factor));
         layer.OutputOrigin = {0.0f, screen.y};
     }
     root.LayerIndex = static_cast<int>(layers.size());
     if (build) layer.Quads = TakeBuffer();
+    layer.Hits = TakeHits();
     layers.push_back(std::move(layer));
     Visit(canvas.GetGameObject(), root, layers, build, true);
 }
@@ -306,6 +390,7 @@ void UiSystem::Visit(GameObject& object, const NodeState& parent, std::vector<La
             own.OutputOrigin = layers[parent.LayerIndex].OutputOrigin;
             node.LayerIndex = static_cast<int>(layers.size());
             if (build) own.Quads = TakeBuffer();
+            own.Hits = TakeHits();
             layers.push_back(std::move(own));
         }
     }
@@ -330,7 +415,7 @@ void UiSystem::Visit(GameObject& object, const NodeState& parent, std::vector<La
             hit.Corners[2] = Apply(node.Matrix, {r.X + r.Width, r.Y + r.Height});
             hit.Corners[3] = Apply(node.Matrix, {r.X + r.Width, r.Y});
             hit.Clip = node.Clip;
-            layers[node.LayerIndex].Hits.push_back(hit);
+            layers[node.LayerIndex].Hits.push_back(std::move(hit));
         }
     }
 

@@ -213,10 +213,24 @@ void RectTransform::Reflect(Reflector& r)
 
 // ---- Canvas ------------------------------------------------------------------------------
 
+namespace {
+
+// An object's canvas, as GetComponent<Canvas> finds it but by registered type: every layout
+// walks up from each canvas through its ancestors.
+Canvas* CanvasOn(const GameObject& object)
+{
+    for (const auto& component : object.Components())
+        if (!component->IsDestroying() && component->GetType().IsA(Canvas::StaticType()))
+            return static_cast<Canvas*>(component.get());
+    return nullptr;
+}
+
+} // namespace
+
 bool Canvas::IsRootCanvas() const
 {
     for (Transform* at = GetTransform().Parent(); at; at = at->Parent())
-        if (auto* canvas = at->GetGameObject().GetComponent<Canvas>(); canvas && canvas->Enabled()) return false;
+        if (auto* canvas = CanvasOn(at->GetGameObject()); canvas && canvas->Enabled()) return false;
     return true;
 }
 
@@ -224,26 +238,29 @@ Canvas* Canvas::RootCanvas()
 {
     Canvas* root = this;
     for (Transform* at = GetTransform().Parent(); at; at = at->Parent())
-        if (auto* canvas = at->GetGameObject().GetComponent<Canvas>(); canvas && canvas->Enabled()) root = canvas;
+        if (auto* canvas = CanvasOn(at->GetGameObject()); canvas && canvas->Enabled()) root = canvas;
     return root;
 }
 
-float Canvas::ScaleFactor() const
+float Canvas::ScaleFactor() const { return const_cast<Canvas*>(this)->RootCanvas()->OwnScaleFactor(); }
+
+float Canvas::OwnScaleFactor() const
 {
-    const Canvas* root = const_cast<Canvas*>(this)->RootCanvas();
-    if (root->RenderMode == RenderMode::WorldSpace) return 1.0f;
-    auto* scaler = root->GetComponent<CanvasScaler>();
+    if (RenderMode == RenderMode::WorldSpace) return 1.0f;
+    auto* scaler = GetComponent<CanvasScaler>();
     if (!scaler || !scaler->Enabled()) return 1.0f;
     return scaler->FactorFor(ScreenSize());
 }
 
-glm::vec2 Canvas::CanvasSize() const
+glm::vec2 Canvas::CanvasSize() const { return SizeFor(RenderMode == RenderMode::WorldSpace ? 1.0f : ScaleFactor()); }
+
+glm::vec2 Canvas::SizeFor(float factor) const
 {
     if (RenderMode == RenderMode::WorldSpace) {
         auto* rect = GetComponent<RectTransform>();
         return rect ? rect->SizeDelta : glm::vec2(100.0f);
     }
-    return ScreenSize() / ScaleFactor();
+    return ScreenSize() / factor;
 }
 
 void Canvas::Awake() { PlaceRoot(); }
@@ -252,11 +269,22 @@ void Canvas::PlaceRoot()
 {
     // World positions below a root overlay are screen pixels.
     if (RenderMode == RenderMode::WorldSpace || !IsRootCanvas()) return;
+    PlaceAt(OwnScaleFactor());
+}
+
+Canvas::RootPlacement Canvas::PlaceAsRoot()
+{
+    const float factor = OwnScaleFactor();
+    if (RenderMode != RenderMode::WorldSpace) PlaceAt(factor);
+    return {factor, SizeFor(factor)};
+}
+
+void Canvas::PlaceAt(float factor)
+{
     Transform& transform = GetTransform();
     glm::vec2 pivot(0.5f);
     if (auto* rect = GetComponent<RectTransform>()) pivot = rect->Pivot;
     glm::vec3 position(pivot * ScreenSize(), 0.0f);
-    float factor = ScaleFactor();
     if (transform.Position() != position) transform.SetPosition(position);
     if (transform.LocalScale() != glm::vec3(factor)) transform.SetLocalScale(glm::vec3(factor));
     if (transform.LocalRotation() != glm::quat(1, 0, 0, 0)) transform.SetLocalRotation(glm::quat(1, 0, 0, 0));
@@ -333,10 +361,11 @@ void Image::SetFrame(int index)
     Sprite = Frames[index];
 }
 
-std::shared_ptr<const UI::Sprite> Image::ActiveSprite()
+const std::shared_ptr<const UI::Sprite>& Image::ActiveSprite()
 {
+    static const std::shared_ptr<const UI::Sprite> NONE;
     if (_override) return _override;
-    if (Sprite.empty()) return nullptr;
+    if (Sprite.empty()) return NONE;
     if (Sprite != _resolvedName || !_resolved) {
         _resolved = Sprites::Find(Sprite);
         _resolvedName = Sprite;
@@ -346,7 +375,7 @@ std::shared_ptr<const UI::Sprite> Image::ActiveSprite()
 
 glm::vec2 Image::NativeSize()
 {
-    auto sprite = ActiveSprite();
+    const auto& sprite = ActiveSprite();
     return sprite ? sprite->Size * (100.0f / std::max(1e-3f, sprite->PixelsPerUnit)) : glm::vec2(0.0f);
 }
 
@@ -360,7 +389,7 @@ void Image::SetNativeSize()
 
 void Image::Populate(const Rect& rect, std::vector<LocalQuad>& out, float)
 {
-    auto sprite = ActiveSprite();
+    const auto& sprite = ActiveSprite();
     Color tint = GetColor();
     if (!sprite) {
         out.push_back(MakeQuad(rect.Min(), rect.Max(), {0, 0, 1, 1}, tint, nullptr));

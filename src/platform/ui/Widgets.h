@@ -119,10 +119,24 @@ public:
     // The root rectangle's size in canvas units.
     glm::vec2 CanvasSize() const;
 
+    // PlaceRoot, ScaleFactor and CanvasSize in one step, for the layout, which has already
+    // found that this canvas is a root and lays it out every frame.
+    struct RootPlacement {
+        float Factor;
+        glm::vec2 Size;
+    };
+    RootPlacement PlaceAsRoot();
+
     void Reflect(Reflector& r) override;
     void OnEnable() override;
     void OnDisable() override;
     void Awake() override;
+
+private:
+    // What the factor and size would be if this canvas were the root.
+    float OwnScaleFactor() const;
+    glm::vec2 SizeFor(float factor) const;
+    void PlaceAt(float factor);
 };
 
 enum class ScaleMode : int { ConstantPixelSize = 0, ScaleWithScreenSize = 1 };
@@ -230,7 +244,7 @@ public:
     void SetFrame(int index);
     // A sprite made by code (a captured picture, a downloaded one); overrides the name until cleared.
     void SetSprite(std::shared_ptr<const UI::Sprite> sprite) { _override = std::move(sprite); }
-    std::shared_ptr<const UI::Sprite> ActiveSprite();
+    const std::shared_ptr<const UI::Sprite>& ActiveSprite();
     // The sprite's own size (0 without a sprite).
     glm::vec2 NativeSize();
     void SetNativeSize();

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,9 +16,10 @@ namespace {
 
 using Engine::UI::Sprite;
 
-// Straight-alpha RGBA pixels from a function of the pixel centre.
-std::shared_ptr<Sprite> Draw(const std::string& name, int size, glm::vec4 border,
-                             const std::function<glm::vec4(glm::vec2)>& pixel)
+// Straight-alpha RGBA pixels from a function of the pixel centre (a template: it runs for
+// every pixel).
+template <class Pixel>
+std::shared_ptr<Sprite> Draw(const std::string& name, int size, glm::vec4 border, const Pixel& pixel)
 {
     std::vector<float> rgba(static_cast<size_t>(size) * size * 4);
     for (int y = 0; y < size; ++y)

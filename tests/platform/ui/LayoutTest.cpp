@@ -203,6 +203,30 @@ TEST_F(Layout, TheDrawListSortsCanvasesAndAppliesGroupsMasksAndSwitches)
     EXPECT_EQ(UI::FrameDrawList().size(), 2u);
 }
 
+TEST_F(Layout, EveryGroupAndEffectOnAnObjectAppliesHoweverManyThereAre)
+{
+    GameObject& canvas = MakeCanvas();
+    GameObject& badge = MakeImage(canvas, "Badge", {0, 0}, {10, 10}).GetGameObject();
+    // More of each than an object usually carries, with one of each switched off.
+    for (float alpha : {0.5f, 0.5f, 0.0f, 0.5f}) badge.AddComponent<UI::CanvasGroup>()->Alpha = alpha;
+    badge.GetComponents<UI::CanvasGroup>()[2]->SetEnabled(false);
+    for (int i = 1; i <= 6; ++i) badge.AddComponent<UI::Shadow>()->EffectDistance = {static_cast<float>(i), 0.0f};
+    badge.GetComponents<UI::Shadow>()[2]->SetEnabled(false);
+    Frames(1);
+
+    ASSERT_EQ(UI::FrameDrawList().size(), 1u);
+    const auto& quads = UI::FrameDrawList()[0].Quads;
+    ASSERT_EQ(quads.size(), 32u) << "five shadows, each doubling what is drawn";
+    EXPECT_NEAR(quads.back().Tint.a, 0.125f, 1e-6f) << "the three groups that are on multiply";
+    // The first copy is the shadow of every other shadow.
+    EXPECT_NEAR(quads.front().Corners[0].x - quads.back().Corners[0].x, 1.0f + 2 + 4 + 5 + 6, 1e-4f);
+
+    // A group added while running counts from the next frame.
+    badge.AddComponent<UI::CanvasGroup>()->Alpha = 0.5f;
+    Frames(1);
+    EXPECT_NEAR(UI::FrameDrawList()[0].Quads.back().Tint.a, 0.0625f, 1e-6f);
+}
+
 TEST_F(Layout, SlicedImagesKeepTheirCornersAndFilledOnesShowTheirShare)
 {
     GameObject& canvas = MakeCanvas();
