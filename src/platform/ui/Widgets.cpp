@@ -213,24 +213,10 @@ void RectTransform::Reflect(Reflector& r)
 
 // ---- Canvas ------------------------------------------------------------------------------
 
-namespace {
-
-// An object's canvas, as GetComponent<Canvas> finds it but by registered type: every layout
-// walks up from each canvas through its ancestors.
-Canvas* CanvasOn(const GameObject& object)
-{
-    for (const auto& component : object.Components())
-        if (!component->IsDestroying() && component->GetType().IsA(Canvas::StaticType()))
-            return static_cast<Canvas*>(component.get());
-    return nullptr;
-}
-
-} // namespace
-
 bool Canvas::IsRootCanvas() const
 {
     for (Transform* at = GetTransform().Parent(); at; at = at->Parent())
-        if (auto* canvas = CanvasOn(at->GetGameObject()); canvas && canvas->Enabled()) return false;
+        if (auto* canvas = at->GetGameObject().GetComponent<Canvas>(); canvas && canvas->Enabled()) return false;
     return true;
 }
 
@@ -238,7 +224,7 @@ Canvas* Canvas::RootCanvas()
 {
     Canvas* root = this;
     for (Transform* at = GetTransform().Parent(); at; at = at->Parent())
-        if (auto* canvas = CanvasOn(at->GetGameObject()); canvas && canvas->Enabled()) root = canvas;
+        if (auto* canvas = at->GetGameObject().GetComponent<Canvas>(); canvas && canvas->Enabled()) root = canvas;
     return root;
 }
 
