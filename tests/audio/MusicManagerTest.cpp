@@ -92,8 +92,9 @@ TEST_F(StageMusic, AWrongNoteDucksTheMelodyUntilACorrectNoteOrHalfASecondPasses)
                 if (std::lround(input.at / STEP) == step) _music->NoteInputDetected(input.correct);
             Frames(1, STEP);
             for (const Check& check : c.checks) {
-                if (std::lround(check.at / STEP) == step + 1)
+                if (std::lround(check.at / STEP) == step + 1) {
                     EXPECT_NEAR(melody->Volume, check.volume, check.tolerance + 1e-5f) << "at " << check.at << " s";
+                }
             }
         }
     }
