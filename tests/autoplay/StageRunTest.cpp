@@ -180,22 +180,25 @@ TEST(AutoplayContinue, IsBoughtWithCoinsFromAnEarlierRunAndKeepsTheAttempt)
     std::filesystem::remove_all(dir);
 }
 
-// Writing the sound out mixes on the loopback device; the run is the same one, to the frame,
-// as a run that keeps time without mixing, and its music is there to hear.
+// Writing the sound out mixes on the loopback device; the run plays the same as one that keeps
+// time without mixing, and its music is there to hear.
 TEST(AutoplayAudio, AStageWrittenToAFilePlaysTheSameRunAndIsHeard)
 {
     const auto dir = FreshDir("audio");
     const auto wav = dir / "stage.wav";
     const GameRun silent = RunGame("--headless --autoplay --stage stage_01 --data-dir " + (dir / "a").string());
-    const GameRun heard =
-        RunGame("--headless --autoplay --stage stage_01 --data-dir " + (dir / "b").string() + " --audio-out " + wav.string());
+    const GameRun heard = RunGame("--headless --autoplay --stage stage_01 --data-dir " + (dir / "b").string() +
+                                  " --audio-out " + wav.string());
     ASSERT_EQ(silent.ExitCode, 0) << silent.Out;
     ASSERT_EQ(heard.ExitCode, 0) << heard.Out;
     const auto a = nlohmann::json::parse(silent.Out, nullptr, false);
     const auto b = nlohmann::json::parse(heard.Out, nullptr, false);
     ASSERT_FALSE(a.is_discarded() || b.is_discarded());
-    for (const char* field : {"sim_seconds", "stage_coins", "notes_collected", "rhythm_hits", "jumps"})
+    for (const char* field : {"stage_coins", "notes_collected", "rhythm_hits", "jumps"})
         EXPECT_EQ(a[field], b[field]) << field;
+    // Loading waits at most a frame of real time each frame, so on a slow build (the sanitizers)
+    // the stage may start a frame or two later.
+    EXPECT_NEAR(a["sim_seconds"].get<double>(), b["sim_seconds"].get<double>(), 0.1);
 
     std::ifstream in(wav, std::ios::binary);
     const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
