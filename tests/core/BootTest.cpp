@@ -1,4 +1,4 @@
-#include "support/GameTest.h"
+#include "support/SceneTest.h"
 
 #include "core/Boot.h"
 #include "core/GameMaster.h"
@@ -38,29 +38,8 @@ TEST(BootProgressLabel, ShowsWholeMegabytesAndRoundsThePercentUp)
 
 namespace {
 
-class Boot : public ZP::Testing::GameTest {
+class Boot : public ZP::Testing::SceneTest {
 protected:
-    void SetUp() override
-    {
-        GameTest::SetUp();
-        ZP::RegisterScenes();
-        ZP::RegisterAssetDecoders();
-        _cache = std::filesystem::temp_directory_path() / ("zp-boot-cache-" + std::to_string(::getpid()));
-        Assets::Loader().SetCacheDir(_cache);
-        Assets::Loader().Configure(Assets::Source::LocalFolder(Paths::ContentDir()));
-        Assets::Loader().SetLockStep(std::chrono::milliseconds(500));
-    }
-    void TearDown() override
-    {
-        Assets::Loader().SetLockStep(std::chrono::milliseconds(0));
-        Assets::Loader().Shutdown();
-        MainThread::Drain();
-        Assets::Loader().Configure(Assets::Source::LocalFolder(Paths::ContentDir()));
-        SceneManager::ClearRegistrations();
-        GameTest::TearDown();
-        std::filesystem::remove_all(_cache);
-    }
-
     // Runs frames while letting the loader's worker finish between them.
     static void RunFor(double seconds)
     {
@@ -69,8 +48,6 @@ protected:
             Frames(1);
         }
     }
-
-    std::filesystem::path _cache;
 };
 
 } // namespace

@@ -1,6 +1,6 @@
 // The stage scene end to end, headless: a flat test level with two notes, a progress point and
 // a finish, played through the real frame loop and pressed through injected pointer clicks.
-#include "support/GameTest.h"
+#include "support/SceneTest.h"
 
 #include "core/Boot.h"
 #include "core/GameData.h"
@@ -40,30 +40,8 @@ using ZP::NoteType;
 
 namespace {
 
-class StageScene : public ZP::Testing::GameTest {
+class StageScene : public ZP::Testing::SceneTest {
 protected:
-    void SetUp() override
-    {
-        GameTest::SetUp();
-        Input::Reset();
-        ZP::RegisterScenes();
-        ZP::RegisterAssetDecoders();
-        _cache = std::filesystem::temp_directory_path() / ("zp-stage-cache-" + std::to_string(::getpid()));
-        Assets::Loader().SetCacheDir(_cache);
-        Assets::Loader().Configure(Assets::Source::LocalFolder(Paths::ContentDir()));
-        Assets::Loader().SetLockStep(std::chrono::milliseconds(500));
-    }
-    void TearDown() override
-    {
-        Assets::Loader().SetLockStep(std::chrono::milliseconds(0));
-        Assets::Loader().Shutdown();
-        MainThread::Drain();
-        Input::Reset();
-        SceneManager::ClearRegistrations();
-        GameTest::TearDown();
-        std::filesystem::remove_all(_cache);
-    }
-
     // What the menu does before it loads the stage.
     static ZP::GameMaster& EnterStage(const std::string& resource, int walletCoins = 0)
     {
@@ -146,8 +124,6 @@ protected:
         Stage().GetPlayerCore()->PlayerDied(ZP::DeathType::Trigger);
         Frames(1);
     }
-
-    std::filesystem::path _cache;
 };
 
 } // namespace

@@ -1,0 +1,50 @@
+#pragma once
+// Game tests that load the real scenes: the scenes and asset decoders registered, the loader
+// reading the built content through a cache of its own, in lock-step with the frames.
+#include "support/GameTest.h"
+
+#include "core/Boot.h"
+#include "platform/assets/RemoteAssets.h"
+#include "platform/core/MainThread.h"
+#include "platform/core/Paths.h"
+#include "platform/input/Input.h"
+#include "platform/scene/SceneManager.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+namespace ZP::Testing {
+
+class SceneTest : public GameTest {
+protected:
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        Engine::Input::Reset();
+        ZP::RegisterScenes();
+        ZP::RegisterAssetDecoders();
+        _cache = std::filesystem::temp_directory_path() / ("zp-scene-cache-" + std::to_string(::getpid()));
+        Engine::Assets::Loader().SetCacheDir(_cache);
+        Engine::Assets::Loader().Configure(Engine::Assets::Source::LocalFolder(Engine::Paths::ContentDir()));
+        Engine::Assets::Loader().SetLockStep(std::chrono::milliseconds(500));
+    }
+    void TearDown() override
+    {
+        Engine::Assets::Loader().SetLockStep(std::chrono::milliseconds(0));
+        Engine::Assets::Loader().Shutdown();
+        Engine::MainThread::Drain();
+        // A test may have pointed the loader elsewhere; the next one starts from the content.
+        Engine::Assets::Loader().Configure(Engine::Assets::Source::LocalFolder(Engine::Paths::ContentDir()));
+        Engine::Input::Reset();
+        Engine::SceneManager::ClearRegistrations();
+        GameTest::TearDown();
+        std::filesystem::remove_all(_cache);
+    }
+
+    std::filesystem::path _cache;
+};
+
+} // namespace ZP::Testing
