@@ -53,29 +53,34 @@ Engine::GameObject* RunnerTest::Wall(float left, float width, float height)
     return object;
 }
 
-Engine::GameObject* RunnerTest::Lethal(const std::string& name, glm::vec3 center, glm::vec3 size, DeathType type)
+namespace {
+
+// A trigger box on the interactive layer, as the level's lethal and trampoline volumes are.
+Engine::GameObject* InteractiveTrigger(const std::string& name, glm::vec3 center, glm::vec3 size, bool active)
 {
     auto* object = Engine::GameObject::Create(name);
+    object->SetActive(active);
     object->SetTag(Stage::TAG_INTERACTIVE);
     object->SetLayer(Stage::LAYER_INTERACTIVE);
     object->GetTransform().SetPosition(center);
     auto* box = object->AddComponent<Engine::BoxCollider>();
     box->SetSize(size);
     box->SetIsTrigger(true);
+    return object;
+}
+
+} // namespace
+
+Engine::GameObject* RunnerTest::Lethal(const std::string& name, glm::vec3 center, glm::vec3 size, DeathType type)
+{
+    auto* object = InteractiveTrigger(name, center, size, true);
     object->AddComponent<Player::Death>()->SetDeathType(type);
     return object;
 }
 
 Engine::GameObject* RunnerTest::TrampolineVolume(glm::vec3 center, glm::vec3 size, bool air)
 {
-    auto* object = Engine::GameObject::Create(air ? "Ring" : "Pad");
-    object->SetActive(false);
-    object->SetTag(Stage::TAG_INTERACTIVE);
-    object->SetLayer(Stage::LAYER_INTERACTIVE);
-    object->GetTransform().SetPosition(center);
-    auto* box = object->AddComponent<Engine::BoxCollider>();
-    box->SetSize(size);
-    box->SetIsTrigger(true);
+    auto* object = InteractiveTrigger(air ? "Ring" : "Pad", center, size, false);
     // A bare volume: it wakes as a ring (which builds nothing) and then takes its real type,
     // since a ground trampoline would lay a strip of pieces when it wakes.
     auto* trampoline = object->AddComponent<Stage::Trampoline>();
