@@ -8,9 +8,9 @@
 #include <benchmark/benchmark.h>
 
 #include "audio/StageUtilities.h"
-#include "rhythm/Anchor.h"
-#include "rhythm/NoteController.h"
-#include "stage/RhythmPhase.h"
+#include "gameplay/rhythm/Anchor.h"
+#include "gameplay/rhythm/NoteController.h"
+#include "gameplay/rhythm/RhythmPhase.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "platform/scene/Prefab.h"

@@ -1,7 +1,7 @@
 #include "ambience/AmbienceFx.h"
 
 #include "ambience/ParallaxController.h"
-#include "stage/IController.h"
+#include "gameplay/stage/IController.h"
 
 namespace ZP::Ambience {
 

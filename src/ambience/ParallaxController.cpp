@@ -1,6 +1,6 @@
 #include "ambience/ParallaxController.h"
 
-#include "stage/IController.h"
+#include "gameplay/stage/IController.h"
 
 namespace ZP::Ambience {
 

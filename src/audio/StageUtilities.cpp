@@ -3,7 +3,7 @@
 #include "core/GameUtilities.h"
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
-#include "stage/StageAmbience.h"
+#include "ambience/StageAmbience.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,8 +1,8 @@
 #include "autoplay/CourseMap.h"
 
-#include "player/Death.h"
-#include "stage/StageLayers.h"
-#include "stage/Trampoline.h"
+#include "gameplay/player/Death.h"
+#include "core/StageLayers.h"
+#include "gameplay/stage/Trampoline.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/GameObject.h"

@@ -1,8 +1,8 @@
 #include "autoplay/RhythmPilot.h"
 
-#include "rhythm/Anchor.h"
-#include "rhythm/NoteController.h"
-#include "rhythm/RhythmBase.h"
+#include "gameplay/rhythm/Anchor.h"
+#include "gameplay/rhythm/NoteController.h"
+#include "gameplay/rhythm/RhythmBase.h"
 #include "platform/input/Input.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Time.h"

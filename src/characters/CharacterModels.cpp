@@ -8,8 +8,8 @@
 #include "characters/ModelKit.h"
 
 #include "core/GlobalVariables.h"
-#include "player/CharacterAsset.h"
-#include "player/EnfuegoSkinFx.h"
+#include "gameplay/player/CharacterAsset.h"
+#include "gameplay/player/EnfuegoSkinFx.h"
 #include "platform/animation/Animator.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
@@ -17,7 +17,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/Prefab.h"
-#include "stage/StageLayers.h"
+#include "core/StageLayers.h"
 
 #include <glm/gtc/constants.hpp>
 

@@ -7,7 +7,7 @@
 #include "platform/core/Paths.h"
 #include "platform/scene/Prefab.h"
 #include "platform/scene/SceneManager.h"
-#include "stage/MaterialLibrary.h"
+#include "gameplay/stage/MaterialLibrary.h"
 
 namespace ZP {
 

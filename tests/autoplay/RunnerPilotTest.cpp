@@ -1,7 +1,7 @@
 // The pilot at the controls of the real runner on a small course built in code: it presses
 // the jump key through input injection at the start of each frame, as the bot does.
 #include "autoplay/RunnerPilot.h"
-#include "player/PlayerTestSupport.h"
+#include "gameplay/player/PlayerTestSupport.h"
 
 #include "platform/scene/GameObject.h"
 

@@ -15,9 +15,9 @@
 #include "platform/scene/Prefab.h"
 #include "core/GameMaster.h"
 #include "core/GameUtilities.h"
-#include "player/CharacterAsset.h"
-#include "player/FaceAnimation.h"
-#include "player/PlayerVisuals.h"
+#include "gameplay/player/CharacterAsset.h"
+#include "gameplay/player/FaceAnimation.h"
+#include "gameplay/player/PlayerVisuals.h"
 #include "support/GameTest.h"
 #include "support/OffscreenVideo.h"
 

@@ -1,7 +1,7 @@
 // Every look the catalog can ask for builds, and bad ids from a save fall back to the base look.
 #include "characters/Characters.h"
-#include "player/CharacterAsset.h"
-#include "player/InstrumentAsset.h"
+#include "gameplay/player/CharacterAsset.h"
+#include "gameplay/player/InstrumentAsset.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
@@ -11,7 +11,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/Prefab.h"
-#include "stage/StageLayers.h"
+#include "core/StageLayers.h"
 #include "support/EngineTest.h"
 
 #include <fstream>

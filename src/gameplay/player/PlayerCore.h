@@ -1,0 +1,86 @@
+#pragma once
+// The stage runner's root component: owns input, animation, movement and visuals, decides
+// deaths, reacts to the triggers it passes and stops on the finish line. The stage controller
+// starts it up and the run phase locks, places and activates it; it reports deaths, notes and
+// the stop back to the run phase.
+#include "core/Enums.h"
+#include "gameplay/player/IPlayable.h"
+#include "platform/scene/Component.h"
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include <vector>
+
+namespace ZP::Stage {
+class StageController;
+}
+
+namespace ZP::Player {
+
+class PlayerCore : public Engine::Behaviour, public IPlayable {
+    ZP_COMPONENT(PlayerCore, Engine::Behaviour)
+public:
+    Stage::StageController* Stage() const { return _stage.Get(); }
+    PlayerInput* Input() const { return _input.Get(); }
+    PlayerAnimation* Animation() const { return _animation.Get(); }
+    PlayerMovement* Movement() const { return _movement.Get(); }
+    PlayerVisuals* Visuals() const { return _visuals.Get(); }
+
+    PlayerCore& StartUp(Stage::StageController& stage);
+    void SetPlayerCoreActive(bool active);
+    void SetPosition(glm::vec3 position);
+    void PlayerDied(DeathType type);
+    void FinishLineReached(float stopPosition);
+    void RunPhaseCompleted();
+    void RhythmPhaseCompleted(bool success);
+    glm::vec3 GetGroundedPosition(glm::vec3 raw);
+
+    bool CheckingForStop() const { return _checkingForStop; }
+    bool CheckingForContact() const { return _checkingForContact; }
+
+    // IPlayable
+    IPerformance* GetPerformanceController() override;
+    Stage::IController* GetMainController() override;
+    PlayerInput* GetInput() override { return Input(); }
+    PlayerAnimation* GetAnimation() override { return Animation(); }
+    PlayerMovement* GetMovement() override { return Movement(); }
+    PlayerVisuals* GetVisuals() override { return Visuals(); }
+    void ApplyJump() override;
+    void TurnOffMovement() override;
+    bool IsDead() const override { return _isDead; }
+    bool IsLocked() const override { return _isLocked; }
+    void RegisterKillableFx(IKillable& fx) override;
+
+    void Reflect(Engine::Reflector& reflector) override;
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void FixedUpdate() override;
+    void OnTriggerEnter(Engine::Collider& other) override;
+    void OnTriggerExit(Engine::Collider& other) override;
+
+private:
+    void SetUpContactVolume();
+    void CheckWallContact();
+    void CheckFinishStop();
+    uint32_t ScenarioMask() const;
+
+    Engine::Ref<Stage::StageController> _stage;
+    bool _isLocked = true;
+    bool _isDead = false;
+    bool _checkingForContact = false;
+    bool _checkingForStop = false;
+    float _stopPosition = 0.0f;
+    float _minVelocityToDie = 2.0f;
+    float _deathValidatorRadius = 0.0f;
+    glm::vec2 _deathValidatorDelta{0.0f};
+    glm::vec3 _deathValidatorHalfSize{0.0f};
+    std::vector<Engine::Ref<IKillable>> _killableFx;
+    Engine::Ref<PlayerInput> _input;
+    Engine::Ref<PlayerAnimation> _animation;
+    Engine::Ref<PlayerMovement> _movement;
+    Engine::Ref<PlayerVisuals> _visuals;
+};
+
+} // namespace ZP::Player
