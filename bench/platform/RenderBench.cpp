@@ -9,13 +9,13 @@
 #include "platform/core/Screen.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Capture.h"
+#include "platform/render/DrawList.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Video.h"
 #include "platform/scene/Prefab.h"
 #include "platform/scene/Runtime.h"
-#include "platform/ui/DrawList.h"
 
 #include <benchmark/benchmark.h>
 

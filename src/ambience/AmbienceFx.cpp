@@ -1,11 +1,10 @@
 #include "ambience/AmbienceFx.h"
 
 #include "ambience/ParallaxController.h"
-#include "gameplay/stage/IController.h"
 
 namespace ZP::Ambience {
 
-void AmbienceFx::StartUp(Stage::IAmbientable& stage, Engine::Transform* parent)
+void AmbienceFx::StartUp(IAmbientable& stage, Engine::Transform* parent)
 {
     _stage = &stage;
     ParallaxController* parallax = stage.GetParallax();

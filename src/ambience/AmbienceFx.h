@@ -2,11 +2,8 @@
 // Base of an ambience's decorative effects (light rays, wind, water, bells): the effects
 // template of a StageAmbience carries one, and the stage resource or the endless visuals start
 // it once the backdrop exists. Subclasses add their own start-up on top of this one.
+#include "ambience/IAmbientable.h"
 #include "platform/scene/Component.h"
-
-namespace ZP::Stage {
-class IAmbientable;
-}
 
 namespace ZP::Ambience {
 
@@ -17,13 +14,13 @@ public:
 
     // Remembers the stage and its backdrop container, renames the object and puts it under
     // `parent` when one is given.
-    virtual void StartUp(Stage::IAmbientable& stage, Engine::Transform* parent);
+    virtual void StartUp(IAmbientable& stage, Engine::Transform* parent);
 
-    Stage::IAmbientable* Stage() const { return _stage.Get(); }
+    IAmbientable* Stage() const { return _stage.Get(); }
     Engine::Transform* Backdrop() const { return _backdrop.Get(); }
 
 protected:
-    Engine::Ref<Stage::IAmbientable> _stage;
+    Engine::Ref<IAmbientable> _stage;
     Engine::Ref<Engine::Transform> _backdrop;
 };
 

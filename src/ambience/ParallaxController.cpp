@@ -1,11 +1,10 @@
 #include "ambience/ParallaxController.h"
 
-#include "gameplay/stage/IController.h"
 
 namespace ZP::Ambience {
 
 Engine::Transform& ParallaxController::StartUp(Engine::GameObject* fg, Engine::GameObject* bg,
-                                               Stage::IAmbientable& stage)
+                                               IAmbientable& stage)
 {
     _main = &stage;
     stage.SetParallax(this);

@@ -1,5 +1,7 @@
 #include "app/Options.h"
 
+#include "platform/core/Paths.h"
+
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
@@ -16,6 +18,10 @@ ParseResult ParseOptions(int argc, const char* const* argv, std::ostream& out, s
     app.add_flag("--headless", o.Headless, "Run without a window or sound card, on a fixed frame step");
     app.add_option("--data-dir", o.DataDir, "Keep the saves, analytics and download cache in DIR")->type_name("DIR");
     app.add_option("--content", o.Content, "Fetch content from this folder or http(s):// URL")->type_name("URL|DIR");
+    app.add_option("--content-dir", o.ContentDir,
+                   std::string("Read the game's content from DIR, not <prefix>/share/zapatilo (or set ") +
+                       CONTENT_DIR_VARIABLE + ")")
+        ->type_name("DIR");
     app.add_option("--seed", o.Seed, "Seed the random generator, for a repeatable run")->type_name("N");
     app.add_option("--seconds", o.Seconds, "Quit after S seconds of game time")->type_name("S")->check(CLI::NonNegativeNumber);
     app.add_option("--frames", o.Frames, "Quit after N frames")->type_name("N");
@@ -88,6 +94,13 @@ ParseResult ParseOptions(int argc, const char* const* argv, std::ostream& out, s
         std::sscanf(geometry.c_str(), "%d%c%d", &o.Width, &x, &o.Height);
     }
     return result;
+}
+
+std::vector<std::filesystem::path> ContentDirsToTry(const Options& options, const char* environment)
+{
+    if (options.ContentDir) return {*options.ContentDir};
+    if (environment && *environment) return {std::filesystem::path(environment)};
+    return Engine::Paths::ContentDirCandidates();
 }
 
 } // namespace ZP::App

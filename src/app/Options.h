@@ -5,6 +5,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace ZP::App {
 
@@ -12,6 +13,7 @@ struct Options {
     bool Headless = false;
     std::optional<std::filesystem::path> DataDir;
     std::optional<std::string> Content;
+    std::optional<std::filesystem::path> ContentDir;
     std::optional<uint64_t> Seed;
     std::optional<double> Seconds;
     std::optional<uint64_t> Frames;
@@ -53,5 +55,13 @@ struct ParseResult {
 
 // Help and version go to `out`, errors to `err`.
 ParseResult ParseOptions(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
+
+// Names the content folder for packagers who cannot pass --content-dir.
+inline constexpr const char* CONTENT_DIR_VARIABLE = "ZAPATILO_CONTENT_DIR";
+
+// The folders the game may read its content from, in order: --content-dir alone when given,
+// else $ZAPATILO_CONTENT_DIR alone when set (`environment` is its value, null when unset),
+// else the folders an installed or developer build keeps it in.
+std::vector<std::filesystem::path> ContentDirsToTry(const Options& options, const char* environment);
 
 } // namespace ZP::App

@@ -7,6 +7,7 @@
 #include "datastorage/SaveInspector.h"
 #include "platform/assets/RemoteAssets.h"
 #include "platform/audio/AudioDevice.h"
+#include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Screen.h"
@@ -18,6 +19,7 @@
 #include "platform/services/SettingsStore.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <thread>
@@ -54,6 +56,22 @@ void RunHeadless(const ZP::App::Options& options)
     }
 }
 
+// Points the engine at the content folder. False, after one log line naming every folder
+// tried, when none of them is there.
+bool FindContent(const ZP::App::Options& options)
+{
+    const auto tried = ZP::App::ContentDirsToTry(options, std::getenv(ZP::App::CONTENT_DIR_VARIABLE));
+    if (const auto found = Engine::Paths::FirstExistingDir(tried)) {
+        Engine::Paths::SetContentDir(*found);
+        return true;
+    }
+    std::string folders;
+    for (const auto& folder : tried) folders += (folders.empty() ? "" : ", ") + folder.string();
+    Engine::Log::Error("no game content found in {} (--content-dir DIR or {}=DIR names the folder)", folders,
+                       ZP::App::CONTENT_DIR_VARIABLE);
+    return false;
+}
+
 // The bot's settings from the command line; an unknown stage or mariachi is an error (nullopt).
 std::optional<ZP::Autoplay::AutoplaySettings> AutoplayFromOptions(const ZP::App::Options& options)
 {
@@ -87,6 +105,8 @@ std::optional<ZP::Autoplay::AutoplaySettings> AutoplayFromOptions(const ZP::App:
 
 int main(int argc, char** argv)
 {
+    // Before anything names a folder, a log or a window.
+    Engine::SetApplication({.Name = "zapatilo", .Version = ZP_VERSION, .Title = "Zapatilo"});
     auto parsed = ZP::App::ParseOptions(argc, argv, std::cout, std::cerr);
     if (parsed.ExitCode) return *parsed.ExitCode;
     const ZP::App::Options& options = parsed.Values;
@@ -95,6 +115,7 @@ int main(int argc, char** argv)
     if (options.Seed) Engine::Random::InitState(*options.Seed);
     Engine::SetSettings(Engine::OpenSettingsStore(Engine::Paths::SettingsFile()));
     if (options.SaveShow) return ZP::DataStorage::PrintStoredRecords(Engine::Settings(), std::cout, std::cerr);
+    if (!FindContent(options)) return 1;
     if (options.ListStages) {
         ZP::Autoplay::PrintStageList(ZP::Gamedata::GameData::Get(), std::cout);
         return 0;

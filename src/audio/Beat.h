@@ -3,6 +3,7 @@
 // the world, tap notes and held notes for the rhythm lanes. Built by StageUtilities (and by the
 // serenata's wave generator); beats are fired by the BeatTracker, notes become lane notes.
 #include "core/Enums.h"
+#include "platform/scene/EnumNames.h"
 
 #include <array>
 #include <memory>
@@ -44,6 +45,9 @@ public:
 };
 
 inline constexpr size_t NOTE_LANES = 4;
+// The lanes as beat maps name them.
+inline constexpr auto NOTE_LANE_NAMES = Engine::MakeEnumNames<NoteType>(
+    {{NoteType::a, "a"}, {NoteType::b, "b"}, {NoteType::c, "c"}, {NoteType::d, "d"}});
 
 // Beat arrays are shared on purpose: the beat-map cache hands the same array out again and
 // the tracker's Pending flags carry over from one use to the next.

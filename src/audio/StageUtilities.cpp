@@ -215,10 +215,7 @@ bool StageUtilities::RepeatedNote(const NoteArray& list, float start, float /*en
 
 NoteType StageUtilities::GetType(std::string_view stringType)
 {
-    if (stringType == "a") return NoteType::a;
-    if (stringType == "b") return NoteType::b;
-    if (stringType == "c") return NoteType::c;
-    if (stringType == "d") return NoteType::d;
+    if (auto lane = NOTE_LANE_NAMES.Find(stringType)) return *lane;
     Engine::Log::Info("Invalid note type");
     return NoteType::a;
 }

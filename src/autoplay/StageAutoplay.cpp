@@ -219,7 +219,8 @@ void StageAutoplay::PlayStage(Stage::StageController& stage)
         return;
     }
     if (stage.FinishLineReached) {
-        if (Stage::RhythmPhase* rhythm = stage.Rhythm.Get(); rhythm && !rhythm->PhaseCompleted()) _rhythmPilot.Play(*rhythm);
+        Stage::RhythmPhase* rhythm = stage.GetComponent<Stage::RhythmPhase>();
+        if (rhythm && !rhythm->PhaseCompleted()) _rhythmPilot.Play(*rhythm);
         else _rhythmPilot.ReleaseAll();
     }
 
@@ -293,7 +294,7 @@ void StageAutoplay::TrackResults(Stage::StageController& stage)
 
 bool StageAutoplay::PressResultsButton(Stage::StageController& stage)
 {
-    Stage::StageUI* ui = stage.UI.Get();
+    const Stage::StageUI* ui = stage.GetComponent<Stage::StageUI>();
     if (!ui || !ui->ResultsShown()) return false;
     // The results row's retry leaves the stage once the rhythm part is over.
     return PressButton("RetryButton");

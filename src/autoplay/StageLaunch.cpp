@@ -41,7 +41,7 @@ void PrintStageList(const Gamedata::GameData& catalog, std::ostream& out)
 void PrepareStage(GameMaster& master, const Gamedata::GameData& catalog, const StageChoice& choice,
                   Gamedata::Mariachi mariachi)
 {
-    DataStorage::LoadMenuRecords(master.Data, catalog);
+    DataStorage::LoadMenuRecords(DataStorage::Of(master), catalog);
     master.JumpToSerenata = false;
     master.SetActiveStage(choice.Stage).SetActiveMariachi(mariachi);
     master.CreateStageScope(choice.Set == StageType::master ? catalog.Master : catalog.Stages, choice.Set, choice.Index);

@@ -1,13 +1,14 @@
 #include "core/Boot.h"
 
-#include "characters/Characters.h"
-
 #include "platform/assets/RemoteAssets.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Paths.h"
 #include "platform/scene/Prefab.h"
 #include "platform/scene/SceneManager.h"
-#include "gameplay/stage/MaterialLibrary.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace ZP {
 
@@ -21,15 +22,29 @@ Engine::SceneManager::Builder ScenePrefab(const char* file)
     return [file] { Engine::Prefab::BuildFile(Engine::Paths::ContentDir() / "scenes" / file); };
 }
 
+// A function-local static: registrations run from other files' static initialisers.
+std::vector<std::pair<int, void (*)()>>& StartupRegistrations()
+{
+    static std::vector<std::pair<int, void (*)()>> registrations;
+    return registrations;
+}
+
 } // namespace
 
 void RegisterScenes()
 {
-    Stage::MaterialLibrary::RegisterStageMaterials();
-    Characters::RegisterTemplates();
+    auto registrations = StartupRegistrations();
+    std::stable_sort(registrations.begin(), registrations.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [order, registration] : registrations) registration();
     Engine::SceneManager::RegisterScene(SCENE_BOOT, "Boot", ScenePrefab("boot.json"));
     Engine::SceneManager::RegisterScene(SCENE_MENU, "MainMenu", ScenePrefab("menu.json"));
     Engine::SceneManager::RegisterScene(SCENE_STAGE, "Stage", ScenePrefab("stage.json"));
+}
+
+StartupRegistration::StartupRegistration(int order, void (*registration)())
+{
+    StartupRegistrations().emplace_back(order, registration);
 }
 
 void RegisterAssetDecoders()

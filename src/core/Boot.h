@@ -11,7 +11,15 @@ inline constexpr int SCENE_CREDITS = 4;
 inline constexpr int SCENE_ENDLESS = 5;
 inline constexpr int SCENE_SHARE_LIGHTING = 6;
 
+// Registers the scenes, after the start-up registrations of the folders above this one.
 void RegisterScenes();
 void RegisterAssetDecoders();
+
+// What a folder above core builds before the first scene (its materials, its templates), handed
+// to the boot from a static initialiser so the boot never includes it. RegisterScenes runs them
+// by `order`, lowest first; each must be harmless to run again.
+struct StartupRegistration {
+    StartupRegistration(int order, void (*registration)());
+};
 
 } // namespace ZP

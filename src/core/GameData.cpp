@@ -2,13 +2,12 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
+#include "platform/scene/EnumNames.h"
 
 #include <algorithm>
-#include <array>
 #include <fstream>
 #include <set>
 #include <sstream>
-#include <type_traits>
 
 namespace ZP::Gamedata {
 namespace {
@@ -16,32 +15,31 @@ namespace {
 using Engine::Json;
 using Engine::Log::Error;
 
-// Every catalog enumeration counts up from 0 without gaps, so its names are a plain table.
-template <class E, size_t N>
-bool FromName(std::string_view name, E& value, const std::array<const char*, N>& names)
-{
-    for (size_t i = 0; i < N; ++i) {
-        if (name == names[i]) {
-            value = static_cast<E>(i);
-            return true;
-        }
-    }
-    return false;
-}
+using Engine::MakeEnumNames;
 
-template <class E, size_t N>
-const char* NameOf(E value, const std::array<const char*, N>& names)
-{
-    const auto index = static_cast<std::underlying_type_t<E>>(value);
-    return index >= 0 && static_cast<size_t>(index) < N ? names[static_cast<size_t>(index)] : "";
-}
-
-constexpr std::array<const char*, 6> MARIACHI_NAMES = {"tito", "enrico", "pedro", "juanito", "lupita", "chucho"};
-constexpr std::array<const char*, 4> UNLOCKABLE_NAMES = {"coins", "share", "mp", "progress"};
-constexpr std::array<const char*, 3> ITEM_STATE_NAMES = {"unlocked", "locked", "hidden"};
-constexpr std::array<const char*, 3> ACHIEVEMENT_STATE_NAMES = {"hidden", "revealed", "unlocked"};
-constexpr std::array<const char*, 6> UNLOCK_TYPE_NAMES = {"global", "gameplay", "regularStages",
-                                                          "masterStages", "serenata", "menu"};
+constexpr auto MARIACHI_NAMES = MakeEnumNames<Mariachi>({{Mariachi::tito, "tito"},
+                                                        {Mariachi::enrico, "enrico"},
+                                                        {Mariachi::pedro, "pedro"},
+                                                        {Mariachi::juanito, "juanito"},
+                                                        {Mariachi::lupita, "lupita"},
+                                                        {Mariachi::chucho, "chucho"}});
+constexpr auto UNLOCKABLE_NAMES = MakeEnumNames<UnlockableType>({{UnlockableType::coins, "coins"},
+                                                                {UnlockableType::share, "share"},
+                                                                {UnlockableType::mp, "mp"},
+                                                                {UnlockableType::progress, "progress"}});
+constexpr auto ITEM_STATE_NAMES = MakeEnumNames<ItemState>(
+    {{ItemState::unlocked, "unlocked"}, {ItemState::locked, "locked"}, {ItemState::hidden, "hidden"}});
+constexpr auto ACHIEVEMENT_STATE_NAMES = MakeEnumNames<Achievements::AchievementState>(
+    {{Achievements::AchievementState::hidden, "hidden"},
+     {Achievements::AchievementState::revealed, "revealed"},
+     {Achievements::AchievementState::unlocked, "unlocked"}});
+constexpr auto UNLOCK_TYPE_NAMES = MakeEnumNames<Achievements::UnlockType>(
+    {{Achievements::UnlockType::global, "global"},
+     {Achievements::UnlockType::gameplay, "gameplay"},
+     {Achievements::UnlockType::regularStages, "regularStages"},
+     {Achievements::UnlockType::masterStages, "masterStages"},
+     {Achievements::UnlockType::serenata, "serenata"},
+     {Achievements::UnlockType::menu, "menu"}});
 
 const char* const TOP_LEVEL_KEYS[] = {"BundleVersion", "Stages", "Master", "Characters", "Skins", "Instruments",
                                       "Achievements"};
@@ -140,12 +138,12 @@ CatalogHolder& Holder()
 
 } // namespace
 
-bool EnumFromName(std::string_view name, Mariachi& value) { return FromName(name, value, MARIACHI_NAMES); }
-const char* EnumName(Mariachi value) { return NameOf(value, MARIACHI_NAMES); }
-bool EnumFromName(std::string_view name, UnlockableType& value) { return FromName(name, value, UNLOCKABLE_NAMES); }
-const char* EnumName(UnlockableType value) { return NameOf(value, UNLOCKABLE_NAMES); }
-bool EnumFromName(std::string_view name, ItemState& value) { return FromName(name, value, ITEM_STATE_NAMES); }
-const char* EnumName(ItemState value) { return NameOf(value, ITEM_STATE_NAMES); }
+bool EnumFromName(std::string_view name, Mariachi& value) { return MARIACHI_NAMES.Parse(name, value); }
+const char* EnumName(Mariachi value) { return MARIACHI_NAMES.Name(value); }
+bool EnumFromName(std::string_view name, UnlockableType& value) { return UNLOCKABLE_NAMES.Parse(name, value); }
+const char* EnumName(UnlockableType value) { return UNLOCKABLE_NAMES.Name(value); }
+bool EnumFromName(std::string_view name, ItemState& value) { return ITEM_STATE_NAMES.Parse(name, value); }
+const char* EnumName(ItemState value) { return ITEM_STATE_NAMES.Name(value); }
 
 } // namespace ZP::Gamedata
 
@@ -153,14 +151,11 @@ namespace ZP::Achievements {
 
 bool EnumFromName(std::string_view name, AchievementState& value)
 {
-    return Gamedata::FromName(name, value, Gamedata::ACHIEVEMENT_STATE_NAMES);
+    return Gamedata::ACHIEVEMENT_STATE_NAMES.Parse(name, value);
 }
-const char* EnumName(AchievementState value) { return Gamedata::NameOf(value, Gamedata::ACHIEVEMENT_STATE_NAMES); }
-bool EnumFromName(std::string_view name, UnlockType& value)
-{
-    return Gamedata::FromName(name, value, Gamedata::UNLOCK_TYPE_NAMES);
-}
-const char* EnumName(UnlockType value) { return Gamedata::NameOf(value, Gamedata::UNLOCK_TYPE_NAMES); }
+const char* EnumName(AchievementState value) { return Gamedata::ACHIEVEMENT_STATE_NAMES.Name(value); }
+bool EnumFromName(std::string_view name, UnlockType& value) { return Gamedata::UNLOCK_TYPE_NAMES.Parse(name, value); }
+const char* EnumName(UnlockType value) { return Gamedata::UNLOCK_TYPE_NAMES.Name(value); }
 
 } // namespace ZP::Achievements
 

@@ -2,19 +2,42 @@
 
 #include "core/GameUtilities.h"
 #include "core/SceneTransition.h"
-#include "datastorage/Records.h"
 #include "platform/core/Log.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/Time.h"
 #include "platform/services/Analytics.h"
 
+#include <cstdlib>
+
 namespace ZP {
+
+namespace {
+
+std::function<std::unique_ptr<ISaveData>()>& SaveDataFactory()
+{
+    static std::function<std::unique_ptr<ISaveData>()> factory;
+    return factory;
+}
+
+} // namespace
+
+void ISaveData::SetFactory(std::function<std::unique_ptr<ISaveData>()> factory) { SaveDataFactory() = std::move(factory); }
+
+std::unique_ptr<ISaveData> ISaveData::Create()
+{
+    if (!SaveDataFactory()) {
+        // Only a binary built without the store gets here: nothing could be kept.
+        Engine::Log::Error("No save store is linked into this program");
+        std::abort();
+    }
+    return SaveDataFactory()();
+}
 
 void GameMaster::Awake()
 {
     Engine::SceneManager::DontDestroyOnLoad(GetGameObject());
-    Data = DataStorage::DataStorage{};
+    _data = ISaveData::Create();
     LoadPlayerConfiguration();
     LoadWalletConfiguration();
 }
@@ -75,81 +98,81 @@ void GameMaster::CreateStageScope(Gamedata::StageList stageSet, StageType type, 
 
 void GameMaster::SetStageResource(const std::string& resource, bool save)
 {
-    if (resource == Data.progress.data.last_played) return;
-    Data.progress.data.last_played = resource;
+    if (resource == _data->LastPlayed()) return;
+    _data->LastPlayed() = resource;
     if (save) SavePlayerConfiguration();
 }
 
 void GameMaster::SetCharacter(const std::string& resource)
 {
-    if (resource != Data.progress.data.current_character) Data.progress.data.current_character = resource;
+    if (resource != _data->CurrentCharacter()) _data->CurrentCharacter() = resource;
 }
 
 std::string GameMaster::GetSkinResource(bool current, const std::string& value) const
 {
-    const std::string& id = current ? Data.progress.data.current_character : value;
-    if (const auto* config = Data.progress.dic_characters_config.Find(id)) return config->skin;
+    const std::string& id = current ? _data->CurrentCharacter() : value;
+    if (const std::string* skin = _data->CharacterSkin(id)) return *skin;
     Engine::Log::Info("GetSkinResource unexpected value: {}", id);
     return {};
 }
 
 std::string GameMaster::GetInstrumentResource(bool current, const std::string& value) const
 {
-    const std::string& id = current ? Data.progress.data.current_character : value;
-    if (const auto* config = Data.progress.dic_characters_config.Find(id)) return config->instrument;
+    const std::string& id = current ? _data->CurrentCharacter() : value;
+    if (const std::string* instrument = _data->CharacterInstrument(id)) return *instrument;
     Engine::Log::Info("GetInstrumentResource unexpected value: {}", id);
     return {};
 }
 
 void GameMaster::SetSkin(const std::string& resource, bool current, const std::string& value)
 {
-    const std::string& id = current ? Data.progress.data.current_character : value;
-    if (auto* config = Data.progress.dic_characters_config.Find(id)) config->skin = resource;
+    const std::string& id = current ? _data->CurrentCharacter() : value;
+    if (std::string* skin = _data->CharacterSkin(id)) *skin = resource;
     else Engine::Log::Info("SetSkin unexpected value: {}", id);
 }
 
 void GameMaster::SetInstrument(const std::string& resource, bool current, const std::string& value)
 {
-    const std::string& id = current ? Data.progress.data.current_character : value;
-    if (auto* config = Data.progress.dic_characters_config.Find(id)) config->instrument = resource;
+    const std::string& id = current ? _data->CurrentCharacter() : value;
+    if (std::string* instrument = _data->CharacterInstrument(id)) *instrument = resource;
     else Engine::Log::Info("SetInstrument unexpected value: {}", id);
 }
 
 void GameMaster::ModifyPlayerCoins(int32_t coins, bool save)
 {
-    Data.wallet.data.coins += coins;
+    _data->Coins() += coins;
     if (save) SaveWalletConfiguration();
 }
 
 void GameMaster::SetEndlessHiScore(int32_t waves, int32_t score)
 {
     bool rose = false;
-    if (waves > Data.wallet.data.run_waves) Data.wallet.data.run_waves = waves, rose = true;
-    if (score > Data.wallet.data.run_coins) Data.wallet.data.run_coins = score, rose = true;
+    if (waves > _data->RunWaves()) _data->RunWaves() = waves, rose = true;
+    if (score > _data->RunCoins()) _data->RunCoins() = score, rose = true;
     if (rose) SaveWalletConfiguration();
 }
 
 void GameMaster::SetSerenataHiScore(int32_t waves, int32_t score)
 {
     bool rose = false;
-    if (waves > Data.wallet.data.rhythm_waves) Data.wallet.data.rhythm_waves = waves, rose = true;
-    if (score > Data.wallet.data.rhythm_coins) Data.wallet.data.rhythm_coins = score, rose = true;
+    if (waves > _data->RhythmWaves()) _data->RhythmWaves() = waves, rose = true;
+    if (score > _data->RhythmCoins()) _data->RhythmCoins() = score, rose = true;
     if (rose) SaveWalletConfiguration();
 }
 
 void GameMaster::SetViewMenuCredits()
 {
-    if (!Data.progress.data.view_credits_flag) return;
-    Data.progress.data.view_credits_flag = false;
+    if (!_data->ViewCreditsFlag()) return;
+    _data->ViewCreditsFlag() = false;
     SavePlayerConfiguration();
 }
 
-void GameMaster::LoadPlayerConfiguration() { DataStorage::LoadPlayerConfiguration(Data); }
-void GameMaster::LoadWalletConfiguration() { DataStorage::LoadWalletConfiguration(Data); }
-void GameMaster::SavePlayerConfiguration() { DataStorage::SavePlayerConfiguration(Data); }
-void GameMaster::SaveWalletConfiguration() { DataStorage::SaveWalletConfiguration(Data); }
-void GameMaster::SaveSkins() { DataStorage::SaveSkins(Data); }
-void GameMaster::SaveAchievementsConfiguration() { DataStorage::SaveAchievementsConfiguration(Data); }
+void GameMaster::LoadPlayerConfiguration() { _data->LoadPlayerConfiguration(); }
+void GameMaster::LoadWalletConfiguration() { _data->LoadWalletConfiguration(); }
+void GameMaster::SavePlayerConfiguration() { _data->SavePlayerConfiguration(); }
+void GameMaster::SaveWalletConfiguration() { _data->SaveWalletConfiguration(); }
+void GameMaster::SaveSkins() { _data->SaveSkins(); }
+void GameMaster::SaveAchievementsConfiguration() { _data->SaveAchievementsConfiguration(); }
 
 } // namespace ZP
 

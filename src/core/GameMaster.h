@@ -3,7 +3,7 @@
 // character being played, the scopes chosen in the menu, interface sounds and the scene-change
 // entry point. Reached through GameUtilities::GetGameMaster().
 #include "core/GameData.h"
-#include "datastorage/DataStorage.h"
+#include "core/ISaveData.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Color.h"
 #include "platform/scene/Component.h"
@@ -25,16 +25,18 @@ public:
     std::optional<Gamedata::StageScope> CurrentStageScope;
     std::optional<Gamedata::SkinScope> CurrentSkinScope;
     std::shared_ptr<Gamedata::DataStageItem> ActiveStage;
-    DataStorage::DataStorage Data;
 
-    int32_t PlayerCoins() const { return Data.wallet.data.coins; }
-    const std::string& StageResource() const { return Data.progress.data.last_played; }
-    const std::string& PlayerCharacterResource() const { return Data.progress.data.current_character; }
-    int32_t EndlessHighWave() const { return Data.wallet.data.run_waves; }
-    int32_t EndlessHighScore() const { return Data.wallet.data.run_coins; }
-    int32_t SerenataHighWave() const { return Data.wallet.data.rhythm_waves; }
-    int32_t SerenataHighScore() const { return Data.wallet.data.rhythm_coins; }
-    bool ViewCreditsButtonNew() const { return Data.progress.data.view_credits_flag; }
+    // The save model (the store folder reaches its records through DataStorage::Of).
+    ISaveData& Data() const { return *_data; }
+
+    int32_t PlayerCoins() const { return _data->Coins(); }
+    const std::string& StageResource() const { return _data->LastPlayed(); }
+    const std::string& PlayerCharacterResource() const { return _data->CurrentCharacter(); }
+    int32_t EndlessHighWave() const { return _data->RunWaves(); }
+    int32_t EndlessHighScore() const { return _data->RunCoins(); }
+    int32_t SerenataHighWave() const { return _data->RhythmWaves(); }
+    int32_t SerenataHighScore() const { return _data->RhythmCoins(); }
+    bool ViewCreditsButtonNew() const { return _data->ViewCreditsFlag(); }
 
     // Starts a fade to `sceneIndex` unless one is already running (then the call is dropped).
     void LoadScene(int sceneIndex, float fadeIn, float fadeOut, Engine::Color color, bool quitApp);
@@ -73,6 +75,7 @@ public:
 private:
     void StartServices();
 
+    std::unique_ptr<ISaveData> _data = ISaveData::Create();
     Engine::Ref<Engine::Audio::AudioSource> _masterAudioSource;
     std::string _environment = "production";
 };

@@ -2,7 +2,6 @@
 
 #include "core/GameMaster.h"
 #include "core/SceneTransition.h"
-#include "datastorage/Records.h"
 #include "platform/core/Mathf.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
@@ -161,6 +160,6 @@ void GameUtilities::BroadcastAll(std::string_view functionName)
         if (auto* object = root.Get()) object->BroadcastMessage(functionName);
 }
 
-void GameUtilities::SaveStagesData(std::string_view key) { DataStorage::SaveStagesData(GetGameMaster().Data, key); }
+void GameUtilities::SaveStagesData(std::string_view key) { GetGameMaster().Data().SaveStagesData(key); }
 
 } // namespace ZP

@@ -12,7 +12,14 @@
 #include <string>
 #include <string_view>
 
+namespace ZP {
+class GameMaster;
+}
+
 namespace ZP::DataStorage {
+
+// The game master's save model, as the records below read and write it.
+DataStorage& Of(const GameMaster& master);
 
 inline constexpr const char* KEY_PROGRESS = "zp_p";
 inline constexpr const char* KEY_WALLET = "zp_w";

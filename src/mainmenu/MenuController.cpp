@@ -37,7 +37,7 @@ void MenuController::LoadStageProgress()
 
 void MenuController::SetStageValues(const Gamedata::StageList& stageSet, std::string_view key)
 {
-    DataStorage::SetStageValues(_master->Data, stageSet, key);
+    DataStorage::SetStageValues(DataStorage::Of(*_master), stageSet, key);
 }
 
 void MenuController::CheckBaseStagesCompleted()
@@ -45,17 +45,17 @@ void MenuController::CheckBaseStagesCompleted()
     if (!DataStorage::CheckBaseStagesCompleted(Catalog().Stages)) BaseStagesCompleted = false;
 }
 
-void MenuController::LoadCharacterConfiguration() { DataStorage::LoadCharacterConfiguration(_master->Data, Catalog()); }
+void MenuController::LoadCharacterConfiguration() { DataStorage::LoadCharacterConfiguration(DataStorage::Of(*_master), Catalog()); }
 
 void MenuController::LoadSkinsConfiguration()
 {
-    DataStorage::LoadSkinsConfiguration(_master->Data, Catalog(), BaseStagesCompleted);
+    DataStorage::LoadSkinsConfiguration(DataStorage::Of(*_master), Catalog(), BaseStagesCompleted);
 }
 
-void MenuController::LoadInstrumentsConfiguration() { DataStorage::LoadInstrumentsConfiguration(_master->Data, Catalog()); }
-void MenuController::LoadAchievementProgress() { DataStorage::LoadAchievementProgress(_master->Data, Catalog()); }
-void MenuController::SaveCharactersData() { DataStorage::SaveCharactersData(_master->Data); }
-void MenuController::SaveInstrumentsData() { DataStorage::SaveInstrumentsData(_master->Data); }
+void MenuController::LoadInstrumentsConfiguration() { DataStorage::LoadInstrumentsConfiguration(DataStorage::Of(*_master), Catalog()); }
+void MenuController::LoadAchievementProgress() { DataStorage::LoadAchievementProgress(DataStorage::Of(*_master), Catalog()); }
+void MenuController::SaveCharactersData() { DataStorage::SaveCharactersData(DataStorage::Of(*_master)); }
+void MenuController::SaveInstrumentsData() { DataStorage::SaveInstrumentsData(DataStorage::Of(*_master)); }
 
 void MenuController::CheckAssetsReady()
 {

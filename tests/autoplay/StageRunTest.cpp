@@ -1,10 +1,11 @@
 // End to end: the real game binary, headless, with the bot playing each stage of the catalog
 // from boot to the menu, and the command line's errors.
+#include "support/ScratchDir.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <array>
 #include <cmath>
@@ -39,14 +40,6 @@ GameRun RunGame(const std::string& arguments)
     return run;
 }
 
-std::filesystem::path FreshDir(const std::string& name)
-{
-    auto dir = std::filesystem::temp_directory_path() / ("zp-autoplay-" + name + "-" + std::to_string(getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-
 struct StageCase {
     std::string Set;
     std::string Id;
@@ -72,7 +65,8 @@ class AutoplayStage : public ::testing::TestWithParam<StageCase> {};
 TEST_P(AutoplayStage, IsFinishedAndBanksItsCoins)
 {
     const StageCase& stage = GetParam();
-    const auto dir = FreshDir(stage.Id);
+    const ScratchDir scratch("zp-autoplay-" + stage.Id);
+    const std::filesystem::path& dir = scratch.Path();
     const auto summaryFile = dir / "summary.json";
     const GameRun run = RunGame("--headless --autoplay --stage " + stage.Id + " --data-dir " + dir.string() +
                             " --summary " + summaryFile.string());
@@ -153,7 +147,6 @@ TEST_P(AutoplayStage, IsFinishedAndBanksItsCoins)
             EXPECT_EQ(stages[i + 1]["state"], 0) << stages[i + 1].dump();
         }
     }
-    std::filesystem::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalog, AutoplayStage, ::testing::ValuesIn(CatalogStages()),
@@ -163,7 +156,8 @@ INSTANTIATE_TEST_SUITE_P(Catalog, AutoplayStage, ::testing::ValuesIn(CatalogStag
 // picks the run up at the checkpoint within the same attempt.
 TEST(AutoplayContinue, IsBoughtWithCoinsFromAnEarlierRunAndKeepsTheAttempt)
 {
-    const auto dir = FreshDir("continue");
+    const ScratchDir scratch("zp-autoplay-continue");
+    const std::filesystem::path& dir = scratch.Path();
     ASSERT_EQ(RunGame("--headless --autoplay --stage stage_01 --data-dir " + dir.string()).ExitCode, 0);
     const GameRun run = RunGame("--headless --autoplay --buy-continue --stage stage_01 --data-dir " + dir.string());
     ASSERT_EQ(run.ExitCode, 0) << run.Out;
@@ -177,14 +171,14 @@ TEST(AutoplayContinue, IsBoughtWithCoinsFromAnEarlierRunAndKeepsTheAttempt)
     int banked = 0;
     for (int doubled : summary["banked_doubled"].get<std::vector<int>>()) banked += doubled;
     EXPECT_EQ(summary["wallet_after"].get<int>() - summary["wallet_before"].get<int>(), banked - 50);
-    std::filesystem::remove_all(dir);
 }
 
 // Writing the sound out mixes on the loopback device; the run plays the same as one that keeps
 // time without mixing, and its music is there to hear.
 TEST(AutoplayAudio, AStageWrittenToAFilePlaysTheSameRunAndIsHeard)
 {
-    const auto dir = FreshDir("audio");
+    const ScratchDir scratch("zp-autoplay-audio");
+    const std::filesystem::path& dir = scratch.Path();
     const auto wav = dir / "stage.wav";
     const GameRun silent = RunGame("--headless --autoplay --stage stage_01 --data-dir " + (dir / "a").string());
     const GameRun heard = RunGame("--headless --autoplay --stage stage_01 --data-dir " + (dir / "b").string() +
@@ -213,7 +207,6 @@ TEST(AutoplayAudio, AStageWrittenToAFilePlaysTheSameRunAndIsHeard)
     }
     const double rms = std::sqrt(sum / static_cast<double>(frames * 2)) / 32768.0;
     EXPECT_GT(rms, 0.02);
-    std::filesystem::remove_all(dir);
 }
 
 TEST(AutoplayCommandLine, ListsEveryStageOfBothSets)
@@ -241,7 +234,8 @@ TEST(AutoplayCommandLine, ListsEveryStageOfBothSets)
 
 TEST(AutoplayCommandLine, RefusesAnUnknownStageOrCharacter)
 {
-    const auto dir = FreshDir("errors");
+    const ScratchDir scratch("zp-autoplay-errors");
+    const std::filesystem::path& dir = scratch.Path();
     const struct {
         const char* Arguments;
     } cases[] = {{"--stage stage_99"}, {"--stage stage_01 --character mariachi"}, {"--stage ../stage_01"}};
@@ -260,7 +254,6 @@ TEST(AutoplayCommandLine, RefusesAnUnknownStageOrCharacter)
         EXPECT_EQ(WEXITSTATUS(status), 2);
         EXPECT_NE(run.Out.find("unknown"), std::string::npos) << run.Out;
     }
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace

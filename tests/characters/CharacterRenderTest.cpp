@@ -36,18 +36,13 @@ namespace {
 constexpr int WIDTH = 960;
 constexpr int HEIGHT = 400;
 
-class OffscreenRenderCharacterTest : public ZP::Testing::GameTest {
+class OffscreenRenderCharacterTest : public ZP::Testing::OffscreenVideoTest<ZP::Testing::GameTest> {
 protected:
+    OffscreenRenderCharacterTest() : OffscreenVideoTest(WIDTH, HEIGHT) {}
     void SetUp() override
     {
-        GameTest::SetUp();
+        OffscreenVideoTest::SetUp();
         ZP::Characters::RegisterTemplates();
-        _video = ZP::Testing::StartOffscreenVideo(WIDTH, HEIGHT);
-    }
-    void TearDown() override
-    {
-        ZP::Testing::StopOffscreenVideo();
-        GameTest::TearDown();
     }
 
     // A stage-like view: the camera in front (-z) looking +z, a warm sun from the upper left.
@@ -138,13 +133,10 @@ protected:
     {
         EXPECT_EQ(CountNear(image, Color(1, 0, 1), 8), 0) << what << " draws something with the missing material";
     }
-
-    bool _video = false;
 };
 
 TEST_F(OffscreenRenderCharacterTest, EachMariachiWearsItsOwnColour)
 {
-    if (!_video) GTEST_SKIP() << "no offscreen GL on this machine";
     const char* colors[] = {ZP::GlobalVariables::HEX_COLOR_TITO,    ZP::GlobalVariables::HEX_COLOR_ENRICO,
                             ZP::GlobalVariables::HEX_COLOR_PEDRO,   ZP::GlobalVariables::HEX_COLOR_JUANITO,
                             ZP::GlobalVariables::HEX_COLOR_LUPITA,  ZP::GlobalVariables::HEX_COLOR_CHUCHO};
@@ -169,7 +161,6 @@ TEST_F(OffscreenRenderCharacterTest, EachMariachiWearsItsOwnColour)
 
 TEST_F(OffscreenRenderCharacterTest, SkinsAndPosesDrawWithoutMissingParts)
 {
-    if (!_video) GTEST_SKIP() << "no offscreen GL on this machine";
     Stage(0, 0.75f, 9.5f);
     auto skins = ZP::Characters::SkinIds();
     const char* owners[] = {"tito", "enrico", "pedro", "juanito", "lupita", "chucho", "tito", "pedro", "lupita", "chucho"};
@@ -184,7 +175,6 @@ TEST_F(OffscreenRenderCharacterTest, SkinsAndPosesDrawWithoutMissingParts)
 
 TEST_F(OffscreenRenderCharacterTest, AnimationStatesPose)
 {
-    if (!_video) GTEST_SKIP() << "no offscreen GL on this machine";
     Stage(0, 0.75f, 7.5f);
     const char* states[] = {"idle", "run", "jump", "fall", "mistake", "celebrate"};
     const char* who[] = {"tito", "enrico", "pedro", "juanito", "lupita", "chucho"};
@@ -203,7 +193,6 @@ TEST_F(OffscreenRenderCharacterTest, AnimationStatesPose)
 
 TEST_F(OffscreenRenderCharacterTest, FacesShowUpClose)
 {
-    if (!_video) GTEST_SKIP() << "no offscreen GL on this machine";
     Camera& camera = Stage(0, 1.0f, 3.2f);
     struct Look {
         const char* mariachi;
@@ -234,7 +223,6 @@ TEST_F(OffscreenRenderCharacterTest, FacesShowUpClose)
 
 TEST_F(OffscreenRenderCharacterTest, EffectsPlayAroundTheRunner)
 {
-    if (!_video) GTEST_SKIP() << "no offscreen GL on this machine";
     Stage(0.5f, 0.9f, 6.0f);
     auto* visuals = StageRunner("juanito_enfuego", "trumpet_neon", {0, 0, 0});
     ASSERT_NE(visuals, nullptr);
@@ -261,7 +249,6 @@ TEST_F(OffscreenRenderCharacterTest, EffectsPlayAroundTheRunner)
 
 TEST_F(OffscreenRenderCharacterTest, RunnersReadAtTheStageCamerasDistance)
 {
-    if (!_video) GTEST_SKIP() << "no offscreen GL on this machine";
     Camera& camera = Stage(1.5f, 3.2f, 11.0f);
     camera.FieldOfView = 40;
     camera.GetTransform().SetEulerAngles({10, 0, 0});
@@ -305,7 +292,6 @@ TEST_F(OffscreenRenderCharacterTest, RunnersReadAtTheStageCamerasDistance)
 
 TEST_F(OffscreenRenderCharacterTest, InstrumentsDrawWithoutMissingParts)
 {
-    if (!_video) GTEST_SKIP() << "no offscreen GL on this machine";
     Stage(0, 0.25f, 7.0f);
     auto instruments = ZP::Characters::InstrumentIds();
     for (size_t i = 0; i < instruments.size(); ++i) {

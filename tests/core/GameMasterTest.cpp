@@ -1,6 +1,7 @@
 #include "support/GameTest.h"
 
 #include "core/GameMaster.h"
+#include "datastorage/Records.h"
 #include "core/GameUtilities.h"
 
 using namespace Engine;
@@ -29,8 +30,8 @@ TEST_F(GameMasterState, IsCreatedOnceAndSurvivesSceneLoads)
 TEST_F(GameMasterState, HighScoresRiseIndependentlyAndSaveOnlyWhenOneRose)
 {
     auto& master = GameUtilities::GetGameMaster();
-    master.Data.wallet.data.run_waves = 7;
-    master.Data.wallet.data.run_coins = 50;
+    ZP::DataStorage::Of(master).wallet.data.run_waves = 7;
+    ZP::DataStorage::Of(master).wallet.data.run_coins = 50;
     Store().DeleteKey("zp_w");
 
     master.SetEndlessHiScore(3, 40);

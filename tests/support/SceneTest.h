@@ -2,6 +2,7 @@
 // Game tests that load the real scenes: the scenes and asset decoders registered, the loader
 // reading the built content through a cache of its own, in lock-step with the frames.
 #include "support/GameTest.h"
+#include "support/ScratchDir.h"
 
 #include "core/Boot.h"
 #include "platform/assets/RemoteAssets.h"
@@ -10,11 +11,7 @@
 #include "platform/input/Input.h"
 #include "platform/scene/SceneManager.h"
 
-#include <unistd.h>
-
 #include <chrono>
-#include <filesystem>
-#include <string>
 
 namespace ZP::Testing {
 
@@ -26,8 +23,7 @@ protected:
         Engine::Input::Reset();
         ZP::RegisterScenes();
         ZP::RegisterAssetDecoders();
-        _cache = std::filesystem::temp_directory_path() / ("zp-scene-cache-" + std::to_string(::getpid()));
-        Engine::Assets::Loader().SetCacheDir(_cache);
+        Engine::Assets::Loader().SetCacheDir(_cache.Path());
         Engine::Assets::Loader().Configure(Engine::Assets::Source::LocalFolder(Engine::Paths::ContentDir()));
         Engine::Assets::Loader().SetLockStep(std::chrono::milliseconds(500));
     }
@@ -41,10 +37,9 @@ protected:
         Engine::Input::Reset();
         Engine::SceneManager::ClearRegistrations();
         GameTest::TearDown();
-        std::filesystem::remove_all(_cache);
     }
 
-    std::filesystem::path _cache;
+    ScratchDir _cache{"zp-scene-cache"};
 };
 
 } // namespace ZP::Testing

@@ -6,7 +6,7 @@
 #include "gameplay/player/PlayerVisuals.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/Reflect.h"
-#include "gameplay/stage/IController.h"
+#include "gameplay/player/IController.h"
 
 namespace ZP::Player {
 

@@ -2,7 +2,7 @@
 
 #include "platform/render/ParticleSystem.h"
 #include "platform/scene/Reflect.h"
-#include "gameplay/stage/FxManager.h"
+#include "gameplay/player/IRunStage.h"
 #include "core/StageLayers.h"
 
 namespace ZP::Player {
@@ -18,7 +18,7 @@ void EnfuegoSkinFx::Start()
     // The rewind ghost's copy of the model sits under the stage's effects object: its fire
     // follows the ghost, not the runner's life.
     Engine::GameObject* parent = GetGameObject().ParentObject();
-    if (parent && parent->GetComponentInParent<Stage::FxManager>()) return;
+    if (parent && parent->GetComponentInParent<IRunnerEffects>()) return;
     Engine::GameObject* player = Engine::GameObject::FindWithTag(Stage::TAG_PLAYER);
     IPlayable* owner = player ? player->GetComponent<IPlayable>() : nullptr;
     if (!owner) return;

@@ -9,11 +9,7 @@
 #include "gameplay/player/PlayerInput.h"
 #include "gameplay/player/PlayerMovement.h"
 #include "gameplay/player/PlayerVisuals.h"
-#include "gameplay/stage/FxManager.h"
-#include "gameplay/stage/RunPhase.h"
-#include "gameplay/stage/StageController.h"
 #include "core/StageLayers.h"
-#include "gameplay/stage/Trampoline.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
@@ -23,14 +19,6 @@
 #include "platform/scene/Transform.h"
 
 namespace ZP::Player {
-
-namespace {
-
-Audio::SoundManager* SoundOf(Stage::StageController* stage) { return stage ? stage->GetSound() : nullptr; }
-
-Stage::RunPhase* RunOf(Stage::StageController* stage) { return stage ? stage->Run.Get() : nullptr; }
-
-} // namespace
 
 void PlayerCore::Reflect(Engine::Reflector& r)
 {
@@ -67,9 +55,11 @@ void PlayerCore::SetUpContactVolume()
     _deathValidatorRadius = _deathValidatorHalfSize.y * 0.6f;
 }
 
-PlayerCore& PlayerCore::StartUp(Stage::StageController& stage)
+PlayerCore& PlayerCore::StartUp(IRunStage& stage)
 {
     _stage = stage;
+    _controller = dynamic_cast<Stage::IController*>(&stage);
+    _performance = dynamic_cast<IPerformance*>(&stage);
     if (PlayerVisuals* visuals = Visuals()) {
         GameMaster& master = GameUtilities::GetGameMaster();
         visuals->LoadCharacter(master.PlayerCharacterResource() + "_" + master.GetSkinResource(true, ""));
@@ -105,9 +95,10 @@ void PlayerCore::PlayerDied(DeathType type)
 {
     if (_isDead) return; // one death per attempt
     _isDead = true;
-    if (Stage::RunPhase* run = RunOf(Stage())) run->PhaseEnded(true);
+    if (IRunStage* stage = Stage()) stage->RunnerStopped(true);
     if (PlayerAnimation* animation = Animation()) animation->PlayDead();
-    if (Audio::SoundManager* sound = SoundOf(Stage())) {
+    Stage::IController* controller = GetMainController();
+    if (Audio::SoundManager* sound = controller ? controller->GetSound() : nullptr) {
         if (type == DeathType::Fall) sound->PlayDeadFall();
         else sound->PlayDead();
     }
@@ -153,13 +144,13 @@ void PlayerCore::TurnOffMovement()
 
 void PlayerCore::ApplyJump()
 {
-    if (Stage::StageController* stage = Stage()) stage->AddStageCoins(GlobalVariables::RUN_JUMP_COINS, true);
+    if (IRunStage* stage = Stage()) stage->AddStageCoins(GlobalVariables::RUN_JUMP_COINS, true);
 }
 
 uint32_t PlayerCore::ScenarioMask() const
 {
-    Stage::StageController* stage = Stage();
-    return stage ? stage->GetScenarioLayerMask() : 0u;
+    Stage::IController* controller = _controller.Get();
+    return controller ? controller->GetScenarioLayerMask() : 0u;
 }
 
 glm::vec3 PlayerCore::GetGroundedPosition(glm::vec3 raw)
@@ -167,8 +158,8 @@ glm::vec3 PlayerCore::GetGroundedPosition(glm::vec3 raw)
     return GameUtilities::GetGroundedPosition(raw, ScenarioMask());
 }
 
-IPerformance* PlayerCore::GetPerformanceController() { return _stage.Get(); }
-Stage::IController* PlayerCore::GetMainController() { return _stage.Get(); }
+IPerformance* PlayerCore::GetPerformanceController() { return _performance.Get(); }
+Stage::IController* PlayerCore::GetMainController() { return _controller.Get(); }
 
 void PlayerCore::FixedUpdate()
 {
@@ -205,7 +196,7 @@ void PlayerCore::CheckFinishStop()
     position.x = _stopPosition;
     transform.SetPosition(position);
     _checkingForStop = false;
-    if (Stage::RunPhase* run = RunOf(Stage())) run->PhaseEnded(false);
+    if (IRunStage* stage = Stage()) stage->RunnerStopped(false);
 }
 
 void PlayerCore::OnTriggerEnter(Engine::Collider& other)
@@ -215,16 +206,13 @@ void PlayerCore::OnTriggerEnter(Engine::Collider& other)
     if (object.CompareTag(Stage::TAG_INTERACTIVE)) {
         if (auto* death = object.GetComponent<Death>()) {
             PlayerDied(death->GetDeathType());
-        } else if (auto* trampoline = object.GetComponent<Stage::Trampoline>()) {
-            trampoline->Available = true;
+        } else if (auto* trampoline = object.GetComponent<ITrampoline>()) {
+            trampoline->SetAvailable(true);
             if (PlayerVisuals* visuals = Visuals()) visuals->SetTrampolinePosition(object.GetTransform().Position());
             if (PlayerMovement* movement = Movement()) movement->JumpModifierOn(trampoline->IsMidAir());
         }
     } else if (object.CompareTag(Stage::TAG_NOTE)) {
-        Stage::StageController* stage = Stage();
-        if (stage)
-            if (Stage::FxManager* fx = stage->GetFx()) fx->PickupParticles(object.GetTransform().Position());
-        if (Stage::RunPhase* run = RunOf(stage)) run->PickUpNote();
+        if (IRunStage* stage = Stage()) stage->NotePickedUp(object.GetTransform().Position());
         object.SetActive(false);
     }
 }
@@ -233,9 +221,9 @@ void PlayerCore::OnTriggerExit(Engine::Collider& other)
 {
     Engine::GameObject& object = other.GetGameObject();
     if (!object.CompareTag(Stage::TAG_INTERACTIVE)) return;
-    auto* trampoline = object.GetComponent<Stage::Trampoline>();
+    auto* trampoline = object.GetComponent<ITrampoline>();
     if (!trampoline) return;
-    trampoline->Available = false;
+    trampoline->SetAvailable(false);
     if (PlayerMovement* movement = Movement()) movement->JumpModifierOff();
 }
 

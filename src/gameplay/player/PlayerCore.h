@@ -4,7 +4,10 @@
 // starts it up and the run phase locks, places and activates it; it reports deaths, notes and
 // the stop back to the run phase.
 #include "core/Enums.h"
+#include "core/IPerformance.h"
+#include "gameplay/player/IController.h"
 #include "gameplay/player/IPlayable.h"
+#include "gameplay/player/IRunStage.h"
 #include "platform/scene/Component.h"
 
 #include <glm/vec2.hpp>
@@ -12,22 +15,18 @@
 
 #include <vector>
 
-namespace ZP::Stage {
-class StageController;
-}
-
 namespace ZP::Player {
 
 class PlayerCore : public Engine::Behaviour, public IPlayable {
     ZP_COMPONENT(PlayerCore, Engine::Behaviour)
 public:
-    Stage::StageController* Stage() const { return _stage.Get(); }
     PlayerInput* Input() const { return _input.Get(); }
     PlayerAnimation* Animation() const { return _animation.Get(); }
     PlayerMovement* Movement() const { return _movement.Get(); }
     PlayerVisuals* Visuals() const { return _visuals.Get(); }
 
-    PlayerCore& StartUp(Stage::StageController& stage);
+    // `stage` is also the IController and IPerformance the runner's parts reach through it.
+    PlayerCore& StartUp(IRunStage& stage);
     void SetPlayerCoreActive(bool active);
     void SetPosition(glm::vec3 position);
     void PlayerDied(DeathType type);
@@ -66,7 +65,11 @@ private:
     void CheckFinishStop();
     uint32_t ScenarioMask() const;
 
-    Engine::Ref<Stage::StageController> _stage;
+    IRunStage* Stage() const { return _stage.Get(); }
+
+    Engine::Ref<IRunStage> _stage;
+    Engine::Ref<Stage::IController> _controller;
+    Engine::Ref<IPerformance> _performance;
     bool _isLocked = true;
     bool _isDead = false;
     bool _checkingForContact = false;

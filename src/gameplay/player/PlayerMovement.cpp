@@ -5,7 +5,7 @@
 #include "gameplay/player/IPlayable.h"
 #include "gameplay/player/PlayerAnimation.h"
 #include "gameplay/player/PlayerVisuals.h"
-#include "gameplay/stage/IController.h"
+#include "gameplay/player/IController.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Reflect.h"

@@ -1,6 +1,6 @@
 #include "gameplay/player/PlayerVisuals.h"
 
-#include "characters/Characters.h"
+#include "core/CharacterIds.h"
 #include "core/GameMaster.h"
 #include "core/GameUtilities.h"
 #include "core/IPerformance.h"
@@ -16,8 +16,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/scene/Prefab.h"
 #include "platform/scene/Runtime.h"
-#include "gameplay/stage/ContinueRewind.h"
-#include "gameplay/stage/IController.h"
+#include "gameplay/player/IController.h"
 #include "core/StageLayers.h"
 
 namespace ZP::Player {

@@ -43,16 +43,7 @@ size_t Index(NoteType type) { return static_cast<size_t>(type); }
 
 } // namespace
 
-const char* LaneName(NoteType type)
-{
-    switch (type) {
-    case NoteType::a: return "a";
-    case NoteType::b: return "b";
-    case NoteType::c: return "c";
-    case NoteType::d: return "d";
-    }
-    return "?";
-}
+const char* LaneName(NoteType type) { return Audio::NOTE_LANE_NAMES.Name(type, "?"); }
 
 bool IsLane(NoteType type) { return static_cast<int>(type) >= 0 && static_cast<size_t>(type) < Audio::NOTE_LANES; }
 

@@ -11,9 +11,10 @@
 #include "gameplay/stage/StageCamera.h"
 #include "gameplay/stage/StageController.h"
 #include "gameplay/stage/StageResults.h"
+#include "gameplay/stage/IStageUI.h"
 #include "gameplay/stage/StageResultsPanel.h"
-#include "ui/ingame/StageUI.h"
 #include "platform/core/Log.h"
+#include "platform/scene/EnumNames.h"
 #include "platform/scene/Prefab.h"
 #include "platform/scene/Reflect.h"
 #include "platform/scene/Runtime.h"
@@ -33,6 +34,10 @@ constexpr float SONG_END_PERCENT = 99.0f;
 constexpr float MAX_HEALTH = 2.0f;
 // When the phase shows its own panel: how long the lanes stay after the phase ends.
 constexpr float OWN_PANEL_HIDE_DELAY = 0.6f;
+constexpr auto SERENATA_RESULTS = Engine::MakeEnumNames<SerenataResult>({{SerenataResult::failed, "failed"},
+                                                                         {SerenataResult::good, "good"},
+                                                                         {SerenataResult::excellent, "excellent"},
+                                                                         {SerenataResult::perfect, "perfect"}});
 } // namespace
 
 void RhythmPhase::Reflect(Engine::Reflector& r)
@@ -57,7 +62,7 @@ Audio::MusicManager* RhythmPhase::Music() const
     return stage ? stage->Music.Get() : nullptr;
 }
 
-StageUI* RhythmPhase::UI() const
+IStageUI* RhythmPhase::UI() const
 {
     StageController* stage = Stage.Get();
     return stage ? stage->UI.Get() : nullptr;
@@ -66,7 +71,7 @@ StageUI* RhythmPhase::UI() const
 // The panel is the HUD's; until the HUD builds it this phase builds it under the HUD's canvas.
 Engine::GameObject* RhythmPhase::FindOrMakePanel()
 {
-    StageUI* ui = UI();
+    IStageUI* ui = UI();
     Engine::GameObject* hud = ui ? ui->Hud() : nullptr;
     if (!hud) return nullptr;
     if (Engine::Transform* panel = hud->GetTransform().Find(PANEL_NAME)) return &panel->GetGameObject();
@@ -118,7 +123,7 @@ void RhythmPhase::Begin(glm::vec3 finishLinePosition)
 
 void RhythmPhase::SettingUp()
 {
-    if (StageUI* ui = UI()) ui->ShowRhythmPanel(true);
+    if (IStageUI* ui = UI()) ui->ShowRhythmPanel(true);
     ShowOwnPanel(true);
     Invoke("StartScrolling", _setupUIHoldTime);
 }
@@ -180,7 +185,7 @@ void RhythmPhase::SetHealthStatus()
     if (_health > GV::RHYTHM_HEALTH_GREAT) _status = HealthStatus::great;
     else if (_health < GV::RHYTHM_HEALTH_DANGER) _status = HealthStatus::danger;
     else _status = HealthStatus::normal;
-    if (StageUI* ui = UI()) ui->Status = _status;
+    if (IStageUI* ui = UI()) ui->Status = _status;
     if (PlazaData* plaza = Plaza.Get()) {
         plaza->TogglePerfectFX(_status == HealthStatus::great);
         plaza->ToggleSweatFX(_status == HealthStatus::danger);
@@ -232,7 +237,7 @@ void RhythmPhase::ApplyNoteInput(NoteStatus noteInput, NoteType noteType, bool i
         if (noteInput == NoteStatus::bad) DrawLaneFx(noteType, true);
         break;
     }
-    if (StageUI* ui = UI()) ui->UpdateRhythmHUD(_hitsBad + _hitsMiss, _hitsGood, _hitsPerfect);
+    if (IStageUI* ui = UI()) ui->UpdateRhythmHUD(_hitsBad + _hitsMiss, _hitsGood, _hitsPerfect);
     _health = std::clamp(_health, 0.0f, MAX_HEALTH);
 }
 
@@ -280,7 +285,7 @@ void RhythmPhase::FinishPhase(bool success)
         if (core) core->RhythmPhaseCompleted(false);
         if (camera) camera->GoToEnding();
     }
-    if (StageUI* ui = UI()) ui->ShowRhythmPanel(false);
+    if (IStageUI* ui = UI()) ui->ShowRhythmPanel(false);
     ShowOwnPanel(false);
 }
 
@@ -328,16 +333,7 @@ void RhythmPhase::StopAnimation()
     SetEnabled(false);
 }
 
-const char* SerenataResultName(SerenataResult result)
-{
-    switch (result) {
-    case SerenataResult::failed: return "failed";
-    case SerenataResult::good: return "good";
-    case SerenataResult::excellent: return "excellent";
-    case SerenataResult::perfect: return "perfect";
-    }
-    return "failed";
-}
+const char* SerenataResultName(SerenataResult result) { return SERENATA_RESULTS.Name(result, "failed"); }
 
 std::string StageResultsPanel::Performance() const { return SerenataResultName(Result); }
 

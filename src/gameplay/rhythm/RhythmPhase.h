@@ -6,6 +6,7 @@
 // controller's object; the run phase gives it the plaza.
 #include "core/Enums.h"
 #include "gameplay/rhythm/RhythmBase.h"
+#include "gameplay/stage/IRhythmPhase.h"
 
 #include <glm/vec3.hpp>
 
@@ -19,17 +20,16 @@ class PlayerAnimation;
 
 namespace ZP::Stage {
 
-class PlazaData;
-class StageUI;
+class IStageUI;
 struct StageResultsPanel;
 
-class RhythmPhase : public Rhythm::RhythmBase {
+class RhythmPhase : public Rhythm::RhythmBase, public IRhythmPhase {
     ZP_COMPONENT(RhythmPhase, Rhythm::RhythmBase)
 public:
     static constexpr const char* PANEL_NAME = "RhythmPanel";
     static constexpr const char* PANEL_RESOURCE = "UI/RhythmPanel";
 
-    bool PhaseCompleted() const { return _phaseCompleted; }
+    bool PhaseCompleted() const override { return _phaseCompleted; }
     float Health() const { return _health; }
     HealthStatus Status() const { return _status; }
     int HitsPerfect() const { return _hitsPerfect; }
@@ -38,10 +38,11 @@ public:
     int HitsMiss() const { return _hitsMiss; }
     // The result ShowResults settled on (failed until then).
     SerenataResult Result() const { return _result; }
-    Engine::Ref<PlazaData> Plaza;
     Audio::MusicManager* Music() const;
 
-    void Begin(glm::vec3 finishLinePosition);
+    void SetNotes(const Audio::NoteLanes& notes) override { RhythmBase::SetNotes(notes); }
+    void SetNoteDuration(float offset) override { RhythmBase::SetNoteDuration(offset); }
+    void Begin(glm::vec3 finishLinePosition) override;
     // Invoked by name after the set-up holds.
     void SettingUp();
     void StartScrolling();
@@ -49,7 +50,7 @@ public:
 
     void ApplyNoteInput(NoteStatus noteInput, NoteType noteType, bool isBadLongNote) override;
     void AddRhythmCoins(SerenataNoteType serenataNote) override;
-    void StopAnimation();
+    void StopAnimation() override;
 
     void FinishPhase(bool success);
     void ShowResults();
@@ -64,7 +65,7 @@ protected:
     bool FindLanes() override;
 
 private:
-    StageUI* UI() const;
+    IStageUI* UI() const;
     Engine::GameObject* FindOrMakePanel();
     void ShowOwnPanel(bool show);
     bool AnyNotePending() const;

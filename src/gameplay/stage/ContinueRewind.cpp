@@ -2,10 +2,10 @@
 
 #include "gameplay/player/CharacterAsset.h"
 #include "gameplay/stage/FxManager.h"
+#include "gameplay/stage/IStageUI.h"
 #include "gameplay/stage/StageCamera.h"
 #include "gameplay/stage/StageController.h"
 #include "core/StageLayers.h"
-#include "ui/ingame/StageUI.h"
 #include "platform/animation/Animator.h"
 #include "platform/render/Material.h"
 #include "platform/render/Renderer.h"
@@ -111,7 +111,7 @@ float ContinueRewind::GhostOpacity() const { return _ghostMaterial ? _ghostMater
 bool ContinueRewind::ToggleOn() const
 {
     StageController* stage = _stage.Get();
-    StageUI* ui = stage ? stage->UI.Get() : nullptr;
+    IStageUI* ui = stage ? stage->UI.Get() : nullptr;
     return ui && ui->ContinueToggleHeld();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The paid continue's preview: a ghost of the runner flies back to the respawn point while the
 // continue toggle is held, the camera panning along; releasing the toggle plays it backwards.
+#include "gameplay/player/IController.h"
 #include "platform/scene/Component.h"
 
 #include <glm/vec3.hpp>
@@ -17,13 +18,13 @@ namespace ZP::Stage {
 
 class StageController;
 
-class ContinueRewind : public Engine::Behaviour {
+class ContinueRewind : public Engine::Behaviour, public IRewindController {
     ZP_COMPONENT(ContinueRewind, Engine::Behaviour)
 public:
     bool IsLocked = false;
     bool IsRewinding() const { return _isRewinding; }
 
-    void StartUp(Engine::GameObject& character);
+    void StartUp(Engine::GameObject& character) override;
     void SetPoints(glm::vec3 start, glm::vec3 finish);
     ContinueRewind& ToggleGhost(bool on);
     void Destroy();

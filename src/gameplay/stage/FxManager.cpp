@@ -8,7 +8,7 @@
 #include "platform/scene/Prefab.h"
 #include "platform/scene/Reflect.h"
 #include "platform/scene/Time.h"
-#include "gameplay/stage/IController.h"
+#include "gameplay/player/IController.h"
 #include "core/StageLayers.h"
 
 namespace ZP::Stage {

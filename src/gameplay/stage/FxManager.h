@@ -4,6 +4,7 @@
 // each is one property set per material per frame, never a walk over objects. Lives on its own
 // scene object; the player calls PickupParticles, the stage controller StopAnimation.
 #include "audio/IBeater.h"
+#include "gameplay/player/IRunStage.h"
 #include "platform/scene/Component.h"
 
 #include <glm/vec3.hpp>
@@ -20,7 +21,7 @@ namespace ZP::Stage {
 
 class IController;
 
-class FxManager : public Engine::Behaviour, public Audio::IBeatEffects {
+class FxManager : public Engine::Behaviour, public Audio::IBeatEffects, public Player::IRunnerEffects {
     ZP_COMPONENT(FxManager, Engine::Behaviour)
 public:
     // The burst used when the scene names none.
@@ -28,7 +29,7 @@ public:
 
     // Ignored once the run phase has ended.
     void BeatSignal() override;
-    void PickupParticles(glm::vec3 position);
+    void PickupParticles(glm::vec3 position) override;
     // Freezes the last pickup burst and switches the pulses off.
     void StopAnimation();
 

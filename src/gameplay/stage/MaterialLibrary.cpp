@@ -1,5 +1,6 @@
 #include "gameplay/stage/MaterialLibrary.h"
 
+#include "core/Boot.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "platform/render/Material.h"
@@ -17,6 +18,12 @@ int MaterialLibrary::RegisterStageMaterials()
 {
     return Engine::Materials::LoadFile(Engine::Paths::ContentDir() / STAGE_MATERIALS_FILE);
 }
+
+namespace {
+
+const StartupRegistration REGISTER_STAGE_MATERIALS{0, [] { MaterialLibrary::RegisterStageMaterials(); }};
+
+} // namespace
 
 std::vector<MaterialLibrary::Entry> MaterialLibrary::DefaultEntries() { return {{"terrain", "_Color"}}; }
 

@@ -9,13 +9,13 @@
 #include "gameplay/player/PlayerMovement.h"
 #include "gameplay/stage/ContinueRewind.h"
 #include "gameplay/stage/FlagController.h"
+#include "gameplay/stage/IRhythmPhase.h"
+#include "gameplay/stage/IStageUI.h"
 #include "gameplay/stage/PlazaData.h"
 #include "gameplay/stage/ProgressPoint.h"
-#include "gameplay/rhythm/RhythmPhase.h"
 #include "gameplay/stage/StageCamera.h"
 #include "gameplay/stage/StageController.h"
 #include "core/StageLayers.h"
-#include "ui/ingame/StageUI.h"
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/scene/Prefab.h"
@@ -73,7 +73,7 @@ void RunPhase::InitiateScenarioElements(Engine::GameObject& stageAsset, Engine::
         plaza->SetName("SerenataPlaza");
         plaza->GetTransform().SetPosition(_stageFinish->Position());
         if (PlazaData* data = plaza->GetComponent<PlazaData>()) {
-            if (RhythmPhase* rhythm = stage.Rhythm.Get()) rhythm->Plaza = data;
+            if (IRhythmPhase* rhythm = stage.Rhythm.Get()) rhythm->Plaza = data;
             _stageSerenata = data->SerenataPoint();
         } else {
             Engine::Log::Error("{}: the plaza template has no PlazaData", plazaTemplate->Name());
@@ -148,7 +148,7 @@ void RunPhase::NewAttempt(bool startAtProgressPoint, bool skipHoldTime)
             if (Engine::GameObject* object = point.Get()) object->SetActive(true);
         if (_stageStart) _startPosition = _stageStart->Position();
         _hasProgressPoint = false;
-        if (StageUI* ui = stage.UI.Get()) ui->UpdateRunHUD(0);
+        if (IStageUI* ui = stage.UI.Get()) ui->UpdateRunHUD(0);
         else stage.UpdateCurrentPickUps(0);
         _attempts += 1;
     }
@@ -163,7 +163,7 @@ void RunPhase::NewAttempt(bool startAtProgressPoint, bool skipHoldTime)
             if (ParallaxController* parallax = stage.Parallax.Get()) parallax->ResetParallax();
         if (Audio::MusicManager* music = stage.Music.Get()) music->VolumeUp();
         const float hold = startAtProgressPoint ? HOLD_TIME_CONTINUE : HOLD_TIME;
-        if (StageUI* ui = stage.UI.Get()) ui->AnimateWorldCanvas(hold);
+        if (IStageUI* ui = stage.UI.Get()) ui->AnimateWorldCanvas(hold);
         CancelInvoke("StartRunning");
         Invoke("StartRunning", hold);
     }
@@ -172,7 +172,7 @@ void RunPhase::NewAttempt(bool startAtProgressPoint, bool skipHoldTime)
 
 void RunPhase::StartRunning()
 {
-    if (StageUI* ui = _stage->UI.Get()) ui->HidePlayerCoins();
+    if (IStageUI* ui = _stage->UI.Get()) ui->HidePlayerCoins();
     if (Player::PlayerCore* core = Core()) core->SetPlayerCoreActive(true);
 }
 
@@ -196,7 +196,7 @@ void RunPhase::PickUpNote()
 {
     StageController& stage = *_stage;
     if (Audio::SoundManager* sound = stage.Sound.Get()) sound->PlayPickUp();
-    if (StageUI* ui = stage.UI.Get()) ui->UpdateRunHUD(1);
+    if (IStageUI* ui = stage.UI.Get()) ui->UpdateRunHUD(1);
     else stage.UpdateCurrentPickUps(stage.CurrentPickUps + 1);
     stage.AddStageCoins(GlobalVariables::RUN_PICKUP_COINS, false);
 }
@@ -219,7 +219,7 @@ void RunPhase::ProgressPointReached(glm::vec3 position, bool reachedStageEnd)
         if (StageCamera* camera = stage.GetCameraMovement()) camera->FinishLineReached();
         if (ParallaxController* parallax = stage.Parallax.Get()) parallax->FinishLineReached(serenata);
         if (Player::PlayerCore* core = Core()) core->FinishLineReached(serenata.x);
-        if (StageUI* ui = stage.UI.Get()) ui->StartUILayoutModification();
+        if (IStageUI* ui = stage.UI.Get()) ui->StartUILayoutModification();
     }
     _hasProgressPoint = true;
 }
@@ -237,7 +237,7 @@ void RunPhase::PhaseEnded(bool failed)
     Player::PlayerCore* core = Core();
     if (core) core->SetPlayerCoreActive(false);
     if (failed) {
-        if (StageUI* ui = stage.UI.Get()) ui->ToggleDeath(true, false);
+        if (IStageUI* ui = stage.UI.Get()) ui->ToggleDeath(true, false);
         if (Audio::MusicManager* music = stage.Music.Get()) music->VolumeDown(false);
         if (core) _startPosition = core->GetGroundedPosition(_startPosition);
         if (StageCamera* camera = stage.GetCameraMovement()) camera->SetEnabled(false);
@@ -249,7 +249,7 @@ void RunPhase::PhaseEnded(bool failed)
         return;
     }
     _phaseCompleted = true;
-    if (StageUI* ui = stage.UI.Get()) ui->DestroyWorldCanvas();
+    if (IStageUI* ui = stage.UI.Get()) ui->DestroyWorldCanvas();
     if (ContinueRewind* rewind = stage.Rewind.Get()) rewind->Destroy();
     if (ParallaxController* parallax = stage.Parallax.Get()) parallax->StopMovement();
     if (core) core->RunPhaseCompleted();

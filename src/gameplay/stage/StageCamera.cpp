@@ -9,7 +9,7 @@
 #include "platform/scene/Time.h"
 #include "gameplay/player/IPlayable.h"
 #include "gameplay/player/PlayerMovement.h"
-#include "gameplay/stage/IController.h"
+#include "gameplay/player/IController.h"
 #include "core/StageLayers.h"
 
 #include <glm/glm.hpp>

@@ -16,18 +16,18 @@
 #include "gameplay/player/PlayerVisuals.h"
 #include "gameplay/stage/ContinueRewind.h"
 #include "gameplay/stage/FxManager.h"
-#include "ui/ingame/LimboController.h"
+#include "gameplay/stage/IRhythmPhase.h"
+#include "gameplay/stage/IShareScreen.h"
+#include "gameplay/stage/IStageLimbo.h"
+#include "gameplay/stage/IStageUI.h"
 #include "gameplay/stage/MaterialLibrary.h"
 #include "gameplay/stage/PickUp.h"
 #include "gameplay/stage/PreFlight.h"
-#include "gameplay/rhythm/RhythmPhase.h"
 #include "gameplay/stage/RunPhase.h"
-#include "ui/ingame/ShareScreen.h"
 #include "gameplay/stage/StageCamera.h"
 #include "core/StageLayers.h"
 #include "gameplay/stage/StageResults.h"
 #include "gameplay/stage/StageResultsPanel.h"
-#include "ui/ingame/StageUI.h"
 #include "gameplay/stage/Trampoline.h"
 #include "platform/assets/RemoteAssets.h"
 #include "platform/audio/AudioClip.h"
@@ -125,17 +125,17 @@ void StageController::Awake()
     Master = GameUtilities::GetGameMaster();
     Run = GetComponent<RunPhase>();
     Rewind = GetComponent<ContinueRewind>();
-    Rhythm = GetComponent<RhythmPhase>();
+    Rhythm = GetComponent<IRhythmPhase>();
     Results = GetComponent<StageResults>();
     Sound = GetComponent<Audio::SoundManager>();
     Music = GetComponent<Audio::MusicManager>();
-    UI = GetComponent<StageUI>();
+    UI = GetComponent<IStageUI>();
     MemCleaner = GetComponent<PerformanceController>();
     _preFlight = GetComponent<PreFlight>();
     if (!_achievementManager) _achievementManager = GetComponent<Achievements::AchievementManager>();
     if (Audio::SoundManager* sound = Sound.Get()) LoadSoundClips(*sound);
     Master->ShowIntro = false;
-    if (StageUI* ui = UI.Get()) ui->SetEnabled(false);
+    if (IStageUI* ui = UI.Get()) ui->SetEnabled(false);
 }
 
 bool StageController::IsJumpToSerenata() const { return Master && Master->JumpToSerenata; }
@@ -148,11 +148,11 @@ void StageController::Start()
     if (StageResults* results = Results.Get()) results->StartUp();
     if (auto* achievements = _achievementManager.Get())
         achievements->StartUp(Results && Results->TrackProgress, Sound ? &Sound->SoundSource() : nullptr, 0.0f);
-    if (LimboController* limbo = _limbo.Get()) {
+    if (IStageLimbo* limbo = _limbo.Get()) {
         limbo->GetGameObject().SetActive(true);
         limbo->StartUp(*this);
     }
-    if (StageUI* ui = UI.Get())
+    if (IStageUI* ui = UI.Get())
         if (StageResults* results = Results.Get())
             ui->StartUp(master.ActiveStage ? master.ActiveStage->Title : std::string(), *results);
     if (Player::PlayerCore* core = GetPlayerCore()) {
@@ -163,7 +163,7 @@ void StageController::Start()
     LoadStageResource(master.StageResource());
     if (!IsJumpToSerenata())
         if (StageCamera* camera = GetCameraMovement()) camera->MoveToStartPosition();
-    if (StageUI* ui = UI.Get()) ui->SetEnabled(true);
+    if (IStageUI* ui = UI.Get()) ui->SetEnabled(true);
 }
 
 // Loading ------------------------------------------------------------------------------------
@@ -246,7 +246,7 @@ void StageController::RegisterInteractiveObjects()
     std::vector<Engine::Ref<Engine::GameObject>> list;
     GetInteractiveObjectsByTag(TAG_NOTE, list);
     TotalPickUps = static_cast<int>(list.size());
-    if (StageUI* ui = UI.Get()) ui->StartRunHUD(TotalPickUps);
+    if (IStageUI* ui = UI.Get()) ui->StartRunHUD(TotalPickUps);
     GetInteractiveObjectsByTag(TAG_INTERACTIVE, list);
     InteractiveObjects = std::move(list);
     _stageAssetsLoaded = true;
@@ -273,7 +273,7 @@ void StageController::CheckAssetsReady()
 
 void StageController::LimboAnimationStart(LimboTransitionType transition)
 {
-    if (LimboController* limbo = _limbo.Get()) {
+    if (IStageLimbo* limbo = _limbo.Get()) {
         limbo->GetGameObject().SetActive(true);
         limbo->Animate(transition);
     }
@@ -284,7 +284,7 @@ void StageController::LimboAnimationStart(LimboTransitionType transition)
 void StageController::LimboScreenCovered(LimboTransitionType transition)
 {
     if (transition == LimboTransitionType::normal)
-        if (StageUI* ui = UI.Get()) ui->RestartGame(false);
+        if (IStageUI* ui = UI.Get()) ui->RestartGame(false);
 }
 
 void StageController::LimboAnimationCallback(LimboTransitionType transition)
@@ -293,7 +293,7 @@ void StageController::LimboAnimationCallback(LimboTransitionType transition)
     case LimboTransitionType::last: ExitStage(); break;
     case LimboTransitionType::first: Go(); break;
     case LimboTransitionType::normal:
-        if (StageUI* ui = UI.Get()) ui->TogglePauseButton(true);
+        if (IStageUI* ui = UI.Get()) ui->TogglePauseButton(true);
         break;
     }
 }
@@ -302,7 +302,7 @@ void StageController::LimboAnimationCallback(LimboTransitionType transition)
 
 void StageController::Go()
 {
-    StageUI* ui = UI.Get();
+    IStageUI* ui = UI.Get();
     if (IsJumpToSerenata()) {
         if (RunPhase* run = Run.Get()) run->BeginAtSerenata();
         if (ui) {
@@ -319,7 +319,7 @@ void StageController::Go()
 void StageController::BeginRunPhase()
 {
     if (RunPhase* run = Run.Get()) run->Begin();
-    if (StageUI* ui = UI.Get()) {
+    if (IStageUI* ui = UI.Get()) {
         ui->AllowBackButton = true;
         ui->EnablePauseButton();
     }
@@ -332,7 +332,7 @@ void StageController::RunPhaseCompleted()
     RunPhase* run = Run.Get();
     if (run && run->Attempts() == 1 && !run->UsedContinues()) {
         Engine::Tween::DelayedCall(*this, FLAWLESS_BANNER_DELAY, [this] {
-            if (StageUI* ui = UI.Get()) ui->ShowFlawless();
+            if (IStageUI* ui = UI.Get()) ui->ShowFlawless();
         });
         Engine::Tween::DelayedCall(*this, FLAWLESS_PRIZE_DELAY,
                                    [this] { AddStageCoins(GlobalVariables::RUN_NO_DEATHS_PRIZE_COINS, false); });
@@ -340,13 +340,13 @@ void StageController::RunPhaseCompleted()
     if (StageResults* results = Results.Get()) {
         results->FinalHasRunMedalState = TotalPickUps == CurrentPickUps;
         results->RunPerformance = std::to_string(CurrentPickUps) + "-" + std::to_string(TotalPickUps);
-        if (StageUI* ui = UI.Get()) ui->PushRunNotification(results->FinalHasRunMedalState);
+        if (IStageUI* ui = UI.Get()) ui->PushRunNotification(results->FinalHasRunMedalState);
     }
 }
 
 void StageController::BeginRhythmPhase(glm::vec3 finishLinePosition)
 {
-    if (RhythmPhase* rhythm = Rhythm.Get()) rhythm->Begin(finishLinePosition);
+    if (IRhythmPhase* rhythm = Rhythm.Get()) rhythm->Begin(finishLinePosition);
     // The rhythm phase plays on the plaza alone.
     if (Engine::GameObject* visuals = _stageVisuals.Get()) Engine::Destroy(*visuals);
 }
@@ -354,14 +354,14 @@ void StageController::BeginRhythmPhase(glm::vec3 finishLinePosition)
 void StageController::RhythmPhaseCompleted(bool perfect)
 {
     if (StageResults* results = Results.Get()) results->FinalHasRhythmMedalState = perfect;
-    if (StageUI* ui = UI.Get()) ui->PushSerenataNotification(perfect);
+    if (IStageUI* ui = UI.Get()) ui->PushSerenataNotification(perfect);
 }
 
 void StageController::StageCompleted(const StageResultsPanel& results)
 {
     _completedResults = results;
     if (StageResults* stageResults = Results.Get()) stageResults->SerenatePerformance = results.Performance();
-    if (StageUI* ui = UI.Get()) ui->CallResults(results);
+    if (IStageUI* ui = UI.Get()) ui->CallResults(results);
     Engine::Screen::SetSleepTimeout(SYSTEM_SLEEP_TIMEOUT);
 }
 
@@ -373,7 +373,7 @@ int StageController::AddStageCoins(int val, bool applyJumpMargin)
                                [this, val, applyJumpMargin] { CreateCoinsIncrementHUD(val, applyJumpMargin); });
     const int old = StageCoins;
     StageCoins += val;
-    if (StageUI* ui = UI.Get()) ui->UpdateStageCoins(old, StageCoins);
+    if (IStageUI* ui = UI.Get()) ui->UpdateStageCoins(old, StageCoins);
     return StageCoins;
 }
 
@@ -381,7 +381,7 @@ void StageController::AddStageCoinsRaw(int val) { StageCoins += val; }
 
 void StageController::CreateCoinsIncrementHUD(int val, bool applyJumpMargin)
 {
-    StageUI* ui = UI.Get();
+    IStageUI* ui = UI.Get();
     if (!ui) return;
     Player::PlayerCore* core = GetPlayerCore();
     Player::PlayerVisuals* visuals = core ? core->Visuals() : nullptr;
@@ -401,8 +401,8 @@ void StageController::AddStageCoinsToPlayerCoins()
     StageCoins = static_cast<int>(std::ceil(GlobalVariables::COINS_BOOST_MULTIPLIER * static_cast<float>(StageCoins)));
     master.ModifyPlayerCoins(StageCoins, true);
     const int newBalance = master.PlayerCoins();
-    if (LimboController* limbo = _limbo.Get()) limbo->UpdateCoins(StageCoins, 0, oldBalance, newBalance, true);
-    if (StageUI* ui = UI.Get()) {
+    if (IStageLimbo* limbo = _limbo.Get()) limbo->UpdateCoins(StageCoins, 0, oldBalance, newBalance, true);
+    if (IStageUI* ui = UI.Get()) {
         ui->UpdateStageCoins(StageCoins, 0);
         ui->UpdatePlayerCoins(oldBalance, newBalance);
     }
@@ -440,7 +440,7 @@ void StageController::FreezeStage()
     if (ParallaxController* parallax = Parallax.Get()) parallax->SetEnabled(false);
     if (StageCamera* camera = GetCameraMovement()) camera->SetEnabled(false);
     if (Run && Run->PhaseCompleted()) {
-        if (RhythmPhase* rhythm = Rhythm.Get()) rhythm->StopAnimation();
+        if (IRhythmPhase* rhythm = Rhythm.Get()) rhythm->StopAnimation();
         if (auto* tracker = GetComponent<Audio::BeatTracker>()) tracker->SetEnabled(false);
         return;
     }
@@ -464,7 +464,7 @@ void StageController::ExitStage()
 void StageController::RestartStage()
 {
     Engine::Time::SetTimeScale(0.0f);
-    if (RhythmPhase* rhythm = Rhythm.Get()) rhythm->StopAnimation();
+    if (IRhythmPhase* rhythm = Rhythm.Get()) rhythm->StopAnimation();
     Engine::Tween::CancelAll();
     Master->LoadScene(SCENE_STAGE, 0.45f, 0.45f, _goToCreditsFadeOutColor, false);
 }
@@ -480,7 +480,7 @@ void StageController::ShowShareScreen()
 {
     auto open = [this] {
         if (Engine::GameObject* stage3D = _share3DStage.Get()) stage3D->SetActive(true);
-        ShareScreen* share = _shareScreen.Get();
+        IShareScreen* share = _shareScreen.Get();
         if (!share) {
             // Nothing to show: closed on the next frame, once the blocker has settled.
             Engine::Tween::DelayedCall(*this, 0.0f, [this] { ShareScreenDismissed(false); });
@@ -491,7 +491,7 @@ void StageController::ShowShareScreen()
         share->SetValues(stage ? stage->Title : std::string(), Results ? Results->SerenatePerformance : std::string(),
                          StageCoins, GetGameObject(), stage ? stage->Image : std::string());
     };
-    if (StageUI* ui = UI.Get()) ui->ShowBlocker(open);
+    if (IStageUI* ui = UI.Get()) ui->ShowBlocker(open);
     else open();
 }
 
@@ -499,11 +499,11 @@ void StageController::ShareScreenDismissed(bool shareSkinUnlocked)
 {
     if (Engine::GameObject* stage3D = _share3DStage.Get()) stage3D->SetActive(false);
     auto released = [this, shareSkinUnlocked] {
-        if (StageUI* ui = UI.Get()) ui->ReleaseShareButton();
+        if (IStageUI* ui = UI.Get()) ui->ReleaseShareButton();
         if (shareSkinUnlocked)
             if (auto* achievements = _achievementManager.Get()) achievements->Check("10");
     };
-    if (StageUI* ui = UI.Get()) ui->HideBlocker(released);
+    if (IStageUI* ui = UI.Get()) ui->HideBlocker(released);
     else released();
 }
 
@@ -556,11 +556,23 @@ bool StageController::GetIsPaused() { return UI && UI->IsPaused; }
 
 void StageController::CreateShared3dPortrait(Engine::GameObject& character)
 {
-    if (ShareScreen* share = _shareScreen.Get()) share->CreateShare3D(character, &GetPlayerTransform()->GetGameObject());
+    if (IShareScreen* share = _shareScreen.Get()) share->CreateShare3D(character, &GetPlayerTransform()->GetGameObject());
 }
 
 Audio::IBeatEffects* StageController::GetFxManager() { return _fx.Get(); }
 Player::IPlayable* StageController::GetPlayerController() { return GetPlayerCore(); }
+IRewindController* StageController::GetRewindController() { return Rewind.Get(); }
+
+void StageController::RunnerStopped(bool died)
+{
+    if (RunPhase* run = Run.Get()) run->PhaseEnded(died);
+}
+
+void StageController::NotePickedUp(glm::vec3 position)
+{
+    if (FxManager* fx = GetFx()) fx->PickupParticles(position);
+    if (RunPhase* run = Run.Get()) run->PickUpNote();
+}
 
 } // namespace ZP::Stage
 

@@ -5,8 +5,10 @@
 #include "audio/IBeater.h"
 #include "core/Enums.h"
 #include "core/IPerformance.h"
+#include "ambience/IAmbientable.h"
 #include "ambience/ParallaxController.h"
-#include "gameplay/stage/IController.h"
+#include "gameplay/player/IController.h"
+#include "gameplay/player/IRunStage.h"
 #include "core/StageLayers.h"
 #include "gameplay/stage/StageResultsPanel.h"
 #include "platform/core/Color.h"
@@ -39,15 +41,18 @@ class AchievementManager;
 namespace ZP::Stage {
 
 class RunPhase;
-class RhythmPhase;
+class IRhythmPhase;
 class StageResults;
-class StageUI;
+class IStageUI;
 class FxManager;
 class PreFlight;
 class StageCamera;
-class LimboController;
+class IStageLimbo;
 class MaterialLibrary;
-class ShareScreen;
+class IShareScreen;
+class ContinueRewind;
+using Ambience::IAmbientable;
+using Ambience::ParallaxController;
 
 // The display's own dimming time, used where the stage lets the screen sleep again.
 inline constexpr int SYSTEM_SLEEP_TIMEOUT = 120;
@@ -56,17 +61,18 @@ class StageController : public Engine::Behaviour,
                         public IController,
                         public Audio::IBeater,
                         public IPerformance,
-                        public IAmbientable {
+                        public IAmbientable,
+                        public Player::IRunStage {
     ZP_COMPONENT(StageController, Engine::Behaviour)
 public:
     Engine::Ref<GameMaster> Master;
     Engine::Ref<RunPhase> Run;
     Engine::Ref<ContinueRewind> Rewind;
-    Engine::Ref<RhythmPhase> Rhythm;
+    Engine::Ref<IRhythmPhase> Rhythm;
     Engine::Ref<StageResults> Results;
     Engine::Ref<Audio::SoundManager> Sound;
     Engine::Ref<Audio::MusicManager> Music;
-    Engine::Ref<StageUI> UI;
+    Engine::Ref<IStageUI> UI;
     Engine::Ref<ParallaxController> Parallax;
     Engine::Ref<PerformanceController> MemCleaner;
     int TotalPickUps = 0;
@@ -94,7 +100,7 @@ public:
     // The results of this play, once the stage has ended.
     const std::optional<StageResultsPanel>& CompletedResults() const { return _completedResults; }
 
-    int AddStageCoins(int val, bool applyJumpMargin);
+    int AddStageCoins(int val, bool applyJumpMargin) override;
     void AddStageCoinsRaw(int val);
     void CreateCoinsIncrementHUD(int val, bool applyJumpMargin);
     void AddStageCoinsToPlayerCoins();
@@ -113,7 +119,7 @@ public:
     // The level could not be built: logged, and the stage leaves for the menu.
     bool LevelBroken() const { return _levelBroken; }
     Engine::GameObject* StageVisuals() const { return _stageVisuals.Get(); }
-    LimboController* Limbo() const { return _limbo.Get(); }
+    IStageLimbo* Limbo() const { return _limbo.Get(); }
 
     Player::PlayerCore* GetPlayerCore();
     StageCamera* GetCameraMovement();
@@ -131,7 +137,7 @@ public:
     Engine::Transform* GetPlayerTransform() override;
     uint32_t GetScenarioLayerMask() override { return ScenarioLayerMask; }
     Engine::Camera* GetMainCamera() override;
-    ContinueRewind* GetRewindController() override { return Rewind.Get(); }
+    IRewindController* GetRewindController() override;
     void CreateShared3dPortrait(Engine::GameObject& character) override;
 
     // IBeater
@@ -143,6 +149,10 @@ public:
     void SetParallax(ParallaxController* parallax) override { Parallax = parallax; }
     Player::IPlayable* GetPlayerController() override;
     ContinueRewind* GetRewind() override { return Rewind.Get(); }
+
+    // IRunStage
+    void RunnerStopped(bool died) override;
+    void NotePickedUp(glm::vec3 position) override;
 
     void Reflect(Engine::Reflector& r) override;
     void Awake() override;
@@ -166,8 +176,8 @@ private:
     Engine::Ref<Engine::Camera> _camera;
     Engine::Ref<StageCamera> _cameraMovement;
     Engine::Ref<PreFlight> _preFlight;
-    Engine::Ref<LimboController> _limbo;
-    Engine::Ref<ShareScreen> _shareScreen;
+    Engine::Ref<IStageLimbo> _limbo;
+    Engine::Ref<IShareScreen> _shareScreen;
     Engine::Ref<Engine::GameObject> _share3DStage;
     Engine::Color _goToCreditsFadeOutColor = Engine::Color::White();
     Engine::Ref<Achievements::AchievementManager> _achievementManager;

@@ -14,7 +14,7 @@
 #include "platform/scene/Reflect.h"
 #include "platform/scene/Runtime.h"
 #include "gameplay/stage/MaterialLibrary.h"
-#include "gameplay/rhythm/RhythmPhase.h"
+#include "gameplay/stage/IRhythmPhase.h"
 #include "gameplay/stage/StageController.h"
 #include "core/StageLayers.h"
 
@@ -147,7 +147,7 @@ void StageResource::ApplyBeatMaps(StageController& stage)
             .SetRhythmBeats(Audio::StageUtilities::BuildBeats(rhythmMap));
     else
         Engine::Log::Error("Stage resource {}: the stage controller has no beat tracker", GetGameObject().Name());
-    if (auto* rhythm = stage.GetGameObject().GetComponent<RhythmPhase>()) {
+    if (auto* rhythm = stage.GetGameObject().GetComponent<IRhythmPhase>()) {
         rhythm->SetNoteDuration(_rhythmNotesDuration);
         rhythm->SetNotes(Audio::StageUtilities::BuildNotes(rhythmMap));
     } else {

@@ -5,6 +5,7 @@
 #include "platform/core/Log.h"
 #include "platform/render/Material.h"
 #include "platform/render/Renderer.h"
+#include "platform/scene/EnumNames.h"
 #include "platform/scene/Reflect.h"
 #include "platform/scene/Time.h"
 #include "platform/scene/Transform.h"
@@ -16,22 +17,15 @@
 
 namespace ZP::Stage {
 
-bool EnumFromName(std::string_view name, TrampolineType& value)
-{
-    if (name == "ground") value = TrampolineType::ground;
-    else if (name == "air") value = TrampolineType::air;
-    else return false;
-    return true;
-}
+namespace {
 
-const char* EnumName(TrampolineType value)
-{
-    switch (value) {
-    case TrampolineType::ground: return "ground";
-    case TrampolineType::air: return "air";
-    }
-    return "";
-}
+constexpr auto TRAMPOLINE_TYPES =
+    Engine::MakeEnumNames<TrampolineType>({{TrampolineType::ground, "ground"}, {TrampolineType::air, "air"}});
+
+} // namespace
+
+bool EnumFromName(std::string_view name, TrampolineType& value) { return TRAMPOLINE_TYPES.Parse(name, value); }
+const char* EnumName(TrampolineType value) { return TRAMPOLINE_TYPES.Name(value); }
 
 // ---- Trampoline ----
 

@@ -2,6 +2,7 @@
 // Ground strips and air rings that boost the runner's next jump, with their glow. The runner
 // (PlayerCore) sets Available while it is inside a trampoline's trigger and applies the boost;
 // the trampoline builds its strip, lights up while used and is stopped when the stage freezes.
+#include "gameplay/player/IRunStage.h"
 #include "platform/scene/Component.h"
 
 #include <glm/vec3.hpp>
@@ -26,7 +27,7 @@ const char* EnumName(TrampolineType value);
 
 class TrampolineAnimator;
 
-class Trampoline : public Engine::Behaviour {
+class Trampoline : public Engine::Behaviour, public Player::ITrampoline {
     ZP_COMPONENT(Trampoline, Engine::Behaviour)
 public:
     // Ground strip collider margins: it starts this far in from the left end, runs to the right end.
@@ -35,7 +36,8 @@ public:
 
     TrampolineType type = TrampolineType::ground;
     bool Available = false;
-    bool IsMidAir() const { return type == TrampolineType::air; }
+    bool IsMidAir() const override { return type == TrampolineType::air; }
+    void SetAvailable(bool available) override { Available = available; }
     void StopAnimation();
 
     const std::vector<Engine::Ref<TrampolineAnimator>>& Animators() const { return _animators; }

@@ -4,6 +4,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/FileIndex.h"
 #include "platform/core/Paths.h"
+#include "platform/scene/EnumNames.h"
 
 #include <algorithm>
 #include <fstream>
@@ -19,6 +20,16 @@ using AnimationJson::Indexed;
 using AnimationJson::Join;
 
 using ClipTable = std::map<std::string, std::shared_ptr<const AnimationClip>, std::less<>>;
+
+constexpr auto PARAMETER_TYPES = MakeEnumNames<AnimatorParameterType>({{AnimatorParameterType::Float, "float"},
+                                                                       {AnimatorParameterType::Int, "int"},
+                                                                       {AnimatorParameterType::Bool, "bool"},
+                                                                       {AnimatorParameterType::Trigger, "trigger"}});
+// A numeric condition names its comparison as its key ("greater": 0.5); bools and triggers use "is".
+constexpr auto COMPARISONS = MakeEnumNames<ConditionMode>({{ConditionMode::Greater, "greater"},
+                                                           {ConditionMode::Less, "less"},
+                                                           {ConditionMode::Equals, "equals"},
+                                                           {ConditionMode::NotEquals, "notEquals"}});
 
 // ---- Files ------------------------------------------------------------------------------
 
@@ -72,12 +83,7 @@ std::optional<Json> ReadDocument(std::string_view path)
 std::optional<AnimatorParameterType> ParameterTypeFromName(const Json& json)
 {
     if (!json.is_string()) return std::nullopt;
-    const std::string& name = json.get_ref<const std::string&>();
-    if (name == "float") return AnimatorParameterType::Float;
-    if (name == "int") return AnimatorParameterType::Int;
-    if (name == "bool") return AnimatorParameterType::Bool;
-    if (name == "trigger") return AnimatorParameterType::Trigger;
-    return std::nullopt;
+    return PARAMETER_TYPES.Find(json.get_ref<const std::string&>());
 }
 
 void ParseParameters(const Json& node, AnimatorController& controller, Issues& issues)
@@ -182,13 +188,9 @@ std::optional<TransitionCondition> ParseCondition(const Json& json, const Animat
         issues.Report(where, "param", "no parameter \"" + param->get<std::string>() + "\"", "transition left out");
         return std::nullopt;
     }
-    const std::pair<const char*, ConditionMode> comparisons[] = {{"greater", ConditionMode::Greater},
-                                                                 {"less", ConditionMode::Less},
-                                                                 {"equals", ConditionMode::Equals},
-                                                                 {"notEquals", ConditionMode::NotEquals}};
     int operators = json.contains("is") ? 1 : 0;
     const char* comparison = nullptr;
-    for (auto [name, mode] : comparisons)
+    for (auto [mode, name] : COMPARISONS)
         if (json.contains(name)) {
             ++operators;
             comparison = name;

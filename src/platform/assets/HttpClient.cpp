@@ -1,5 +1,7 @@
 #include "platform/assets/HttpClient.h"
 
+#include "platform/core/Application.h"
+
 #include <curl/curl.h>
 #include <fmt/format.h>
 
@@ -46,6 +48,13 @@ void InitializeCurlOnce()
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+// "name/version" of the application; libcurl keeps its own copy.
+std::string UserAgent()
+{
+    const ApplicationInfo& application = Application();
+    return application.Version.empty() ? application.Name : application.Name + "/" + application.Version;
+}
+
 } // namespace
 
 HttpClient::HttpClient(const std::atomic<bool>& stop) : _curl(nullptr), _stop(stop)
@@ -86,7 +95,7 @@ bool HttpClient::Get(const std::string& url, uint64_t maxBytes, const Sink& sink
     curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBytes));
     // Signals are not ours to take in a game process; timeouts then rely on the threaded resolver.
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, "zapatilo/" ZP_VERSION);
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, UserAgent().c_str());
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, curlError);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &OnBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);

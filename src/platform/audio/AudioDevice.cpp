@@ -1,6 +1,7 @@
 #include "platform/audio/AudioDevice.h"
 
 #include "platform/audio/Mixer.h"
+#include "platform/scene/EnumNames.h"
 
 namespace Engine::Audio {
 
@@ -20,13 +21,13 @@ float GetGroupVolume(MixerGroup group) { return Detail::Mixer::Get().GroupVolume
 
 void SetMixListener(MixListener listener) { Detail::Mixer::Get().SetListener(std::move(listener)); }
 
-const char* EnumName(DeviceKind value)
-{
-    switch (value) {
-    case DeviceKind::Loopback: return "loopback";
-    case DeviceKind::Output: return "output";
-    default: return "software";
-    }
-}
+namespace {
+
+constexpr auto DEVICE_KINDS = MakeEnumNames<DeviceKind>(
+    {{DeviceKind::Software, "software"}, {DeviceKind::Loopback, "loopback"}, {DeviceKind::Output, "output"}});
+
+} // namespace
+
+const char* EnumName(DeviceKind value) { return DEVICE_KINDS.Name(value, "software"); }
 
 } // namespace Engine::Audio

@@ -2,6 +2,7 @@
 
 #include "platform/audio/Mixer.h"
 #include "platform/core/Log.h"
+#include "platform/scene/EnumNames.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Reflect.h"
 
@@ -181,15 +182,16 @@ void AudioSource::BindVoices()
     for (auto& shot : _oneShots) shot.Voice->Bind();
 }
 
-bool EnumFromName(std::string_view name, MixerGroup& value)
-{
-    if (name == "Music") value = MixerGroup::Music;
-    else if (name == "Effects") value = MixerGroup::Effects;
-    else return false;
-    return true;
-}
+namespace {
 
-const char* EnumName(MixerGroup value) { return value == MixerGroup::Music ? "Music" : "Effects"; }
+constexpr auto MIXER_GROUPS =
+    MakeEnumNames<MixerGroup>({{MixerGroup::Music, "Music"}, {MixerGroup::Effects, "Effects"}});
+
+} // namespace
+
+bool EnumFromName(std::string_view name, MixerGroup& value) { return MIXER_GROUPS.Parse(name, value); }
+// Anything that is not music plays with the effects.
+const char* EnumName(MixerGroup value) { return MIXER_GROUPS.Name(value, "Effects"); }
 
 } // namespace Engine::Audio
 

@@ -1,6 +1,7 @@
 #include "platform/audio/Mixer.h"
 
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Time.h"
 
@@ -59,7 +60,7 @@ public:
         if (periodFrames <= 0 || written || std::getenv("ALSOFT_CONF")) return;
         written = true;
         std::error_code error;
-        _path = std::filesystem::temp_directory_path(error) / fmt::format("zapatilo-openal-{}.conf", ::getpid());
+        _path = std::filesystem::temp_directory_path(error) / fmt::format("{}-openal-{}.conf", Application().Name, ::getpid());
         std::ofstream out(_path);
         out << "[general]\nfrequency = " << SAMPLE_RATE << "\nperiod_size = " << periodFrames << "\n";
         out.close();

@@ -1,5 +1,7 @@
 #include "platform/core/Log.h"
 
+#include "platform/core/Application.h"
+
 #include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
 
@@ -30,7 +32,7 @@ bool& Quiet()
 spdlog::logger& Logger()
 {
     static std::shared_ptr<spdlog::logger> logger = [] {
-        auto made = spdlog::stderr_logger_mt("zapatilo");
+        auto made = spdlog::stderr_logger_mt(Application().Name);
         made->set_pattern("%v");
         made->flush_on(spdlog::level::info);
         return made;

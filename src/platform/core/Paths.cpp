@@ -1,7 +1,8 @@
 #include "platform/core/Paths.h"
 
+#include "platform/core/Application.h"
+
 #include <cstdlib>
-#include <optional>
 
 namespace Engine::Paths {
 namespace {
@@ -18,12 +19,23 @@ std::optional<std::filesystem::path>& ContentOverride()
     return dir;
 }
 
+// Worked out once: the folders do not move while the game runs, and sprites and prefabs ask often.
+const std::filesystem::path& FoundContentDir()
+{
+    static const std::filesystem::path dir = [] {
+        const auto candidates = ContentDirCandidates();
+        return FirstExistingDir(candidates).value_or(candidates.back());
+    }();
+    return dir;
+}
+
 std::filesystem::path XdgDir(const char* variable, const char* fallbackUnderHome)
 {
-    if (const char* value = std::getenv(variable); value && *value) return std::filesystem::path(value) / "zapatilo";
+    const std::string& name = Application().Name;
+    if (const char* value = std::getenv(variable); value && *value) return std::filesystem::path(value) / name;
     const char* home = std::getenv("HOME");
     std::filesystem::path base = home && *home ? std::filesystem::path(home) : std::filesystem::temp_directory_path();
-    return base / fallbackUnderHome / "zapatilo";
+    return base / fallbackUnderHome / name;
 }
 
 } // namespace
@@ -43,7 +55,38 @@ std::filesystem::path CacheDir()
 std::filesystem::path ContentDir()
 {
     if (ContentOverride()) return *ContentOverride();
-    return std::filesystem::path(ZP_BUILD_CONTENT_DIR);
+    return FoundContentDir();
+}
+
+std::vector<std::filesystem::path> ContentDirCandidates()
+{
+    std::vector<std::filesystem::path> folders;
+    if (const auto exeDir = ExecutableDir(); !exeDir.empty()) {
+        folders.push_back(exeDir.parent_path() / "share" / Application().Name);
+        folders.push_back(exeDir / "content");
+    }
+#ifdef ZP_BUILD_CONTENT_DIR
+    // Last resort: the build folder this program was compiled in, wherever it runs from now.
+    folders.emplace_back(ZP_BUILD_CONTENT_DIR);
+#endif
+    if (folders.empty()) folders.emplace_back("content");
+    return folders;
+}
+
+std::optional<std::filesystem::path> FirstExistingDir(const std::vector<std::filesystem::path>& folders)
+{
+    for (const auto& folder : folders) {
+        std::error_code error;
+        if (std::filesystem::is_directory(folder, error)) return folder;
+    }
+    return std::nullopt;
+}
+
+std::filesystem::path ExecutableDir()
+{
+    std::error_code error;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::path() : exe.parent_path();
 }
 
 void SetDataDirOverride(const std::filesystem::path& dir) { DataOverride() = dir; }

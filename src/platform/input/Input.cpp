@@ -3,6 +3,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/input/InputQueue.h"
+#include "platform/scene/EnumNames.h"
 #include "platform/scene/Runtime.h"
 
 #include <algorithm>
@@ -278,11 +279,11 @@ constexpr Key JUMP_KEYS[] = {Key::Space, Key::Up, Key::W};
 constexpr Key CANCEL_KEYS[] = {Key::Escape, Key::AppBack};
 
 enum class Binding { None, Jump, Cancel };
+constexpr auto BINDINGS = MakeEnumNames<Binding>({{Binding::Jump, "Jump"}, {Binding::Cancel, "Cancel"}});
 
 Binding FindBinding(std::string_view name)
 {
-    if (name == "Jump") return Binding::Jump;
-    if (name == "Cancel") return Binding::Cancel;
+    if (auto binding = BINDINGS.Find(name)) return *binding;
     static std::set<std::string, std::less<>> reported;
     if (reported.insert(std::string(name)).second) Log::Error("no input binding is named \"{}\"", name);
     return Binding::None;

@@ -1,10 +1,21 @@
-#include "platform/physics/PhysicsWorld.h"
+// The physics world's bookkeeping: components in and out, the Bullet objects built for them,
+// and the fixed step. Queries are in PhysicsQueries.cpp, contacts and triggers in
+// PhysicsContacts.cpp.
+//
+// Sections:
+//   Lifetime           Get, the constructor and destructor, World, OnWorldCleared
+//   Registration       Register, Unregister, UnregisterEntry, ColliderChanged, BodySettingsChanged
+//   Structure          SyncStructure, ResolveCollider, RebuildBody, ApplyBodySettings and the
+//                      helpers that add, place and remove Bullet objects
+//   Per step and query Teleport, Sync, ScanParticipation, ScanTransforms, ApplyMoves, WriteBack,
+//                      OnPhysicsStep
+//   Settings           SetGravity, IgnoreLayerCollision
+#include "platform/physics/PhysicsWorldInternal.h"
 
 #include "platform/core/Log.h"
 #include "platform/scene/Time.h"
 #include "platform/scene/Transform.h"
 
-#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
@@ -13,28 +24,13 @@
 namespace Engine::Detail {
 namespace {
 
-// Two colliders start touching when a manifold point is this close, and stop when no point
-// is left (Bullet drops points a little past separation), so a resting contact never flickers.
-constexpr float CONTACT_TOLERANCE = 0.01f;
-// Shapes never get thinner than this, so a flat box or a line sweep stays a valid convex.
-constexpr float MIN_HALF_EXTENT = 0.0005f;
 constexpr float DEFAULT_MARGIN = 0.04f;
-constexpr float QUERY_MARGIN = 0.001f;
 // Bullet multiplies the two frictions of a pair: this gives 0.6 between any two colliders.
 constexpr float FRICTION = 0.7745967f;
 constexpr int ALL_GROUPS = -1;
 constexpr int OPTIMIZE_AFTER = 64;
-// Exact ray hits on boxes and capsules (the default sub-simplex cast is off by millimetres).
-constexpr unsigned RAY_FLAGS = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
 
 bool g_alive = false;
-
-btTransform MakeTransform(const glm::vec3& position, const glm::quat& rotation)
-{
-    return btTransform(ToBullet(glm::normalize(rotation)), ToBullet(position));
-}
-
-btTransform Offset(const btVector3& offset) { return btTransform(btQuaternion::getIdentity(), offset); }
 
 glm::mat4 LocalMatrix(const Transform& t)
 {
@@ -96,24 +92,6 @@ float Volume(const ColliderShape& shape, const glm::vec3& scale)
     return pi * s.Radius * s.Radius * (s.Cylinder + 4.0f / 3.0f * s.Radius);
 }
 
-const PhysicsTag* TagOf(const btCollisionObject* object)
-{
-    return object ? static_cast<const PhysicsTag*>(object->getUserPointer()) : nullptr;
-}
-ColliderEntry* AsCollider(const btCollisionObject* object)
-{
-    auto* tag = TagOf(object);
-    return tag && tag->Type == PhysicsTag::Kind::Collider
-               ? const_cast<ColliderEntry*>(static_cast<const ColliderEntry*>(tag))
-               : nullptr;
-}
-BodyEntry* AsBody(const btCollisionObject* object)
-{
-    auto* tag = TagOf(object);
-    return tag && tag->Type == PhysicsTag::Kind::Body ? const_cast<BodyEntry*>(static_cast<const BodyEntry*>(tag))
-                                                      : nullptr;
-}
-
 template <class T>
 void InsertBySerial(std::vector<T*>& list, T* item)
 {
@@ -128,17 +106,6 @@ void EraseItem(std::vector<T*>& list, const T* item)
     list.erase(std::remove(list.begin(), list.end(), item), list.end());
 }
 
-// Simulation pairs go through our layer and trigger rules.
-struct PairFilter final : btOverlapFilterCallback {
-    explicit PairFilter(const PhysicsWorld& world) : World(world) {}
-    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override
-    {
-        return World.Simulates(static_cast<const btCollisionObject*>(a->m_clientObject),
-                               static_cast<const btCollisionObject*>(b->m_clientObject));
-    }
-    const PhysicsWorld& World;
-};
-
 struct WakeCallback final : btBroadphaseAabbCallback {
     bool process(const btBroadphaseProxy* proxy) override
     {
@@ -148,198 +115,7 @@ struct WakeCallback final : btBroadphaseAabbCallback {
     }
 };
 
-// ---- Query callbacks ----
-
-struct QueryFilter {
-    const PhysicsWorld& World;
-    uint32_t Mask;
-    bool Triggers;
-    bool MayHit(const btBroadphaseProxy* proxy) const
-    {
-        return World.QueryMayHit(static_cast<const btCollisionObject*>(proxy->m_clientObject), Mask, Triggers);
-    }
-    ColliderEntry* Accept(const btCollisionObject* object, int childIndex) const
-    {
-        ColliderEntry* entry = World.ColliderOf(object, childIndex);
-        return entry && World.QueryAccepts(*entry, Mask, Triggers) ? entry : nullptr;
-    }
-};
-
-int ChildIndex(const btCollisionWorld::LocalShapeInfo* info) { return info ? info->m_triangleIndex : -1; }
-
-struct ClosestRay final : btCollisionWorld::ClosestRayResultCallback {
-    ClosestRay(const QueryFilter& filter, const btVector3& from, const btVector3& to)
-        : ClosestRayResultCallback(from, to), Filter(filter)
-    {
-        m_flags |= RAY_FLAGS;
-    }
-    bool needsCollision(btBroadphaseProxy* proxy) const override { return Filter.MayHit(proxy); }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override
-    {
-        ColliderEntry* entry = Filter.Accept(result.m_collisionObject, ChildIndex(result.m_localShapeInfo));
-        if (!entry) return m_closestHitFraction;
-        Hit = entry;
-        return ClosestRayResultCallback::addSingleResult(result, normalInWorldSpace);
-    }
-    QueryFilter Filter;
-    ColliderEntry* Hit = nullptr;
-};
-
-struct CastHit {
-    ColliderEntry* Entry;
-    float Fraction;
-    btVector3 Point, Normal;
-};
-
-struct AllRays final : btCollisionWorld::RayResultCallback {
-    AllRays(const QueryFilter& filter, const btVector3& from, const btVector3& to)
-        : Filter(filter), From(from), To(to)
-    {
-        m_flags |= RAY_FLAGS;
-    }
-    bool needsCollision(btBroadphaseProxy* proxy) const override { return Filter.MayHit(proxy); }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override
-    {
-        ColliderEntry* entry = Filter.Accept(result.m_collisionObject, ChildIndex(result.m_localShapeInfo));
-        if (!entry) return 1.0f;
-        btVector3 normal = normalInWorldSpace
-                               ? result.m_hitNormalLocal
-                               : result.m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
-        btVector3 point;
-        point.setInterpolate3(From, To, result.m_hitFraction);
-        Hits.push_back({entry, result.m_hitFraction, point, normal});
-        m_collisionObject = result.m_collisionObject;
-        return 1.0f; // keep going: every collider on the ray
-    }
-    QueryFilter Filter;
-    btVector3 From, To;
-    std::vector<CastHit> Hits;
-};
-
-struct ClosestSweep final : btCollisionWorld::ClosestConvexResultCallback {
-    ClosestSweep(const QueryFilter& filter, const btVector3& from, const btVector3& to)
-        : ClosestConvexResultCallback(from, to), Filter(filter)
-    {
-    }
-    bool needsCollision(btBroadphaseProxy* proxy) const override { return Filter.MayHit(proxy); }
-    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override
-    {
-        ColliderEntry* entry = Filter.Accept(result.m_hitCollisionObject, ChildIndex(result.m_localShapeInfo));
-        if (!entry) return m_closestHitFraction;
-        Hit = entry;
-        return ClosestConvexResultCallback::addSingleResult(result, normalInWorldSpace);
-    }
-    QueryFilter Filter;
-    ColliderEntry* Hit = nullptr;
-};
-
-struct AllSweeps final : btCollisionWorld::ConvexResultCallback {
-    explicit AllSweeps(const QueryFilter& filter) : Filter(filter) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override { return Filter.MayHit(proxy); }
-    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override
-    {
-        ColliderEntry* entry = Filter.Accept(result.m_hitCollisionObject, ChildIndex(result.m_localShapeInfo));
-        if (!entry) return 1.0f;
-        btVector3 normal = normalInWorldSpace
-                               ? result.m_hitNormalLocal
-                               : result.m_hitCollisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
-        Hits.push_back({entry, result.m_hitFraction, result.m_hitPointLocal, normal});
-        return 1.0f;
-    }
-    QueryFilter Filter;
-    std::vector<CastHit> Hits;
-};
-
-// Colliders that really overlap a probe object (Bullet also reports points a little apart).
-struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
-    OverlapCallback(const QueryFilter& filter, const btCollisionObject* probe, bool firstOnly)
-        : Filter(filter), Probe(probe), FirstOnly(firstOnly)
-    {
-    }
-    bool needsCollision(btBroadphaseProxy* proxy) const override
-    {
-        return !(FirstOnly && !Found.empty()) && Filter.MayHit(proxy);
-    }
-    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* a, int, int,
-                             const btCollisionObjectWrapper* b, int, int) override
-    {
-        if (point.getDistance() > 0.0f) return 0.0f;
-        const btCollisionObjectWrapper* other = a->getCollisionObject() == Probe ? b : a;
-        if (ColliderEntry* entry = Filter.Accept(other->getCollisionObject(), other->m_index)) Found.push_back(entry);
-        return 0.0f;
-    }
-    QueryFilter Filter;
-    const btCollisionObject* Probe;
-    bool FirstOnly;
-    std::vector<ColliderEntry*> Found;
-};
-
-std::vector<RaycastHit> ToHits(std::vector<CastHit>& hits, float distance, const glm::vec3& center,
-                               const glm::vec3& direction)
-{
-    std::sort(hits.begin(), hits.end(), [](const CastHit& a, const CastHit& b) {
-        return a.Fraction != b.Fraction ? a.Fraction < b.Fraction : a.Entry->Serial < b.Entry->Serial;
-    });
-    std::vector<RaycastHit> out;
-    out.reserve(hits.size());
-    for (auto& h : hits) {
-        // A collider hit twice (a sweep that grazes it) reports its nearest hit only.
-        if (std::any_of(out.begin(), out.end(), [&](const RaycastHit& r) { return r.Collider == h.Entry->Component; }))
-            continue;
-        RaycastHit hit;
-        hit.Collider = h.Entry->Component;
-        hit.Rigidbody = h.Entry->Body ? h.Entry->Body->Component : nullptr;
-        hit.Distance = h.Fraction * distance;
-        if (h.Fraction <= 0.0f) {
-            hit.Point = center;
-            hit.Normal = -direction;
-        } else {
-            hit.Point = ToGlm(h.Point);
-            glm::vec3 normal = ToGlm(h.Normal);
-            float length = glm::length(normal);
-            hit.Normal = length > 0.0f ? normal / length : -direction;
-        }
-        out.push_back(hit);
-    }
-    return out;
-}
-
 } // namespace
-
-// ---- The Bullet world ----------------------------------------------------------------------
-
-struct PhysicsWorld::Bullet {
-    explicit Bullet(PhysicsWorld& owner) : Filter(owner)
-    {
-        Broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&Filter);
-        // Static objects never move by themselves; their boxes are refreshed when we move them.
-        World.setForceUpdateAllAabbs(false);
-        World.setGravity(btVector3(0, 0, 0)); // every body carries its own gravity
-        // Overlaps are undone by moving the bodies apart, 80 % of the overlap per step, never by
-        // giving them speed: a body moved into a wall every step stays at the wall's face, and
-        // a landing does not hop. (Bullet 3's defaults correct 20 % per step and turn shallow
-        // overlaps into velocity.)
-        btContactSolverInfo& solver = World.getSolverInfo();
-        solver.m_erp2 = 0.8f;
-        solver.m_splitImpulse = 1;
-        solver.m_splitImpulsePenetrationThreshold = 0.0f;
-    }
-    PairFilter Filter;
-    btDefaultCollisionConfiguration Configuration;
-    btCollisionDispatcher Dispatcher{&Configuration};
-    btDbvtBroadphase Broadphase;
-    btSequentialImpulseConstraintSolver Solver;
-    btDiscreteDynamicsWorld World{&Dispatcher, &Broadphase, &Solver, &Configuration};
-};
-
-struct PhysicsWorld::ContactAccumulator {
-    PairKey Key;
-    ColliderEntry* A;
-    ColliderEntry* B;
-    std::vector<ContactPoint> Points;
-    glm::vec3 ImpulseOnA{0.0f};
-    float Closest = 0.0f; // the smallest point distance
-};
 
 PhysicsWorld& PhysicsWorld::Get()
 {
@@ -403,8 +179,6 @@ void PhysicsWorld::OnWorldCleared()
     _refilter = false;
     ResetSettings();
 }
-
-// ---- Registration ----------------------------------------------------------------------------
 
 void PhysicsWorld::Register(Collider& collider)
 {
@@ -544,8 +318,6 @@ void PhysicsWorld::MarkPending(BodyEntry& body)
     body.Pending = true;
     _pendingBodies.push_back(&body);
 }
-
-// ---- Structure ---------------------------------------------------------------------------------
 
 void PhysicsWorld::SyncStructure()
 {
@@ -834,8 +606,6 @@ void PhysicsWorld::ApplyBodySettings(BodyEntry& body)
     if (readd) AddBody(body);
 }
 
-// ---- Per step and per query ------------------------------------------------------------------
-
 void PhysicsWorld::Teleport(Rigidbody& rigidbody, const glm::vec3* position, const glm::quat* rotation)
 {
     BodyEntry* body = EntryOf(rigidbody);
@@ -1021,144 +791,6 @@ void PhysicsWorld::WriteBack()
     }
 }
 
-bool PhysicsWorld::Participates(const ColliderEntry& entry) const
-{
-    if (entry.Pending || entry.Component->IsDestroying()) return false;
-    return !entry.Body || (entry.Body->Detecting && !entry.Body->Component->IsDestroying());
-}
-
-bool PhysicsWorld::TriggerPairAllowed(const ColliderEntry& a, const ColliderEntry& b) const
-{
-    if (&a == &b || (!a.Trigger && !b.Trigger) || (!a.Body && !b.Body)) return false;
-    if (a.Body && a.Body == b.Body) return false;
-    if (!Participates(a) || !Participates(b)) return false;
-    return LayersCollide(Clamp(a.Object->Layer()), Clamp(b.Object->Layer()));
-}
-
-PhysicsWorld::Pair PhysicsWorld::MakePair(ColliderEntry& a, ColliderEntry& b) const
-{
-    ColliderEntry* first = a.Serial < b.Serial ? &a : &b;
-    ColliderEntry* second = first == &a ? &b : &a;
-    Pair pair;
-    pair.Key = {first->Serial, second->Serial};
-    pair.A.Reset(first->Component);
-    pair.B.Reset(second->Component);
-    if (first->Body) pair.BodyA.Reset(first->Body->Component);
-    if (second->Body) pair.BodyB.Reset(second->Body->Component);
-    return pair;
-}
-
-namespace {
-
-// The fresh pair test behind trigger events: what overlaps one object right now.
-struct TriggerProbe final : btCollisionWorld::ContactResultCallback {
-    TriggerProbe(const PhysicsWorld& world, const btCollisionObject* self, ColliderEntry* selfTrigger,
-                 const BodyEntry* selfBody)
-        : World(world), Self(self), SelfTrigger(selfTrigger), SelfBody(selfBody)
-    {
-    }
-    bool needsCollision(btBroadphaseProxy* proxy) const override
-    {
-        auto* other = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (other == Self) return false;
-        if (ColliderEntry* entry = AsCollider(other)) {
-            if (entry->Body == SelfBody) return false;
-            // A body's solid colliders only care about triggers; a trigger cares about anything.
-            return (SelfTrigger || entry->Trigger) && World.Participates(*entry);
-        }
-        const BodyEntry* body = AsBody(other);
-        return SelfTrigger && body && body != SelfBody && body->Detecting && !body->Solids.empty();
-    }
-    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* a, int, int,
-                             const btCollisionObjectWrapper* b, int, int) override
-    {
-        if (point.getDistance() > 0.0f) return 0.0f;
-        const bool selfIsA = a->getCollisionObject() == Self;
-        const btCollisionObjectWrapper* mine = selfIsA ? a : b;
-        const btCollisionObjectWrapper* theirs = selfIsA ? b : a;
-        ColliderEntry* own = SelfTrigger ? SelfTrigger : World.ColliderOf(Self, mine->m_index);
-        ColliderEntry* other = World.ColliderOf(theirs->getCollisionObject(), theirs->m_index);
-        if (own && other && World.TriggerPairAllowed(*own, *other)) Found.emplace_back(own, other);
-        return 0.0f;
-    }
-    const PhysicsWorld& World;
-    const btCollisionObject* Self;
-    ColliderEntry* SelfTrigger;
-    const BodyEntry* SelfBody;
-    std::vector<std::pair<ColliderEntry*, ColliderEntry*>> Found;
-};
-
-} // namespace
-
-void PhysicsWorld::FindTriggerPairs(std::vector<Pair>& pairs)
-{
-    if (_triggerCount == 0) return;
-    std::vector<std::pair<ColliderEntry*, ColliderEntry*>> found;
-    auto probe = [&](const btCollisionObject* self, ColliderEntry* selfTrigger, const BodyEntry* selfBody) {
-        TriggerProbe callback(*this, self, selfTrigger, selfBody);
-        _bullet->World.contactTest(const_cast<btCollisionObject*>(self), callback);
-        found.insert(found.end(), callback.Found.begin(), callback.Found.end());
-    };
-    // Every trigger pair has a body on at least one side, so the bodies' sides find them all.
-    for (auto& owned : _bodies) {
-        BodyEntry& body = *owned;
-        if (!body.InWorld || !body.Detecting || body.Component->IsDestroying()) continue;
-        if (!body.Solids.empty()) probe(body.Body.get(), nullptr, &body);
-        for (ColliderEntry* trigger : body.Triggers)
-            if (trigger->OwnInWorld) probe(trigger->Own.get(), trigger, &body);
-    }
-    pairs.reserve(found.size());
-    for (auto& [a, b] : found) pairs.push_back(MakePair(*a, *b));
-    std::sort(pairs.begin(), pairs.end(), [](const Pair& a, const Pair& b) { return a.Key < b.Key; });
-    pairs.erase(std::unique(pairs.begin(), pairs.end(), [](const Pair& a, const Pair& b) { return a.Key == b.Key; }),
-                pairs.end());
-}
-
-void PhysicsWorld::FindContacts(std::vector<ContactAccumulator>& contacts)
-{
-    btCollisionDispatcher& dispatcher = _bullet->Dispatcher;
-    const int manifolds = dispatcher.getNumManifolds();
-    for (int i = 0; i < manifolds; ++i) {
-        const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
-        for (int j = 0; j < manifold->getNumContacts(); ++j) {
-            const btManifoldPoint& point = manifold->getContactPoint(j);
-            ColliderEntry* first = ColliderOf(manifold->getBody0(), point.m_index0);
-            ColliderEntry* second = ColliderOf(manifold->getBody1(), point.m_index1);
-            if (!first || !second || first == second || first->Trigger || second->Trigger) continue;
-            if (!Participates(*first) || !Participates(*second)) continue;
-            // Bullet's normal points from body 1 toward body 0.
-            const bool swap = second->Serial < first->Serial;
-            ColliderEntry* a = swap ? second : first;
-            ColliderEntry* b = swap ? first : second;
-            glm::vec3 normal = ToGlm(point.m_normalWorldOnB) * (swap ? -1.0f : 1.0f);
-            PairKey key{a->Serial, b->Serial};
-            if (contacts.empty() || contacts.back().Key != key) contacts.push_back({key, a, b, {}, {}, point.getDistance()});
-            ContactAccumulator& accumulator = contacts.back();
-            accumulator.Closest = std::min(accumulator.Closest, point.getDistance());
-            ContactPoint contact;
-            contact.Point = ToGlm((point.m_positionWorldOnA + point.m_positionWorldOnB) * 0.5f);
-            contact.Normal = normal;
-            contact.Separation = point.getDistance();
-            accumulator.Points.push_back(contact);
-            accumulator.ImpulseOnA += normal * point.getAppliedImpulse();
-        }
-    }
-    // One pair may span several manifolds (bodies made of several colliders).
-    std::stable_sort(contacts.begin(), contacts.end(),
-                     [](const ContactAccumulator& a, const ContactAccumulator& b) { return a.Key < b.Key; });
-    std::vector<ContactAccumulator> merged;
-    for (auto& c : contacts) {
-        if (!merged.empty() && merged.back().Key == c.Key) {
-            merged.back().Points.insert(merged.back().Points.end(), c.Points.begin(), c.Points.end());
-            merged.back().ImpulseOnA += c.ImpulseOnA;
-            merged.back().Closest = std::min(merged.back().Closest, c.Closest);
-        } else {
-            merged.push_back(std::move(c));
-        }
-    }
-    contacts = std::move(merged);
-}
-
 void PhysicsWorld::OnPhysicsStep(float fixedDeltaTime)
 {
     if (!_bullet || (_colliders.empty() && _bodies.empty())) return;
@@ -1168,130 +800,8 @@ void PhysicsWorld::OnPhysicsStep(float fixedDeltaTime)
         if (body->Body) body->VelocityBefore = body->Body->getLinearVelocity();
     _bullet->World.stepSimulation(fixedDeltaTime, 0, fixedDeltaTime);
     WriteBack();
-
-    std::vector<Pair> triggers;
-    FindTriggerPairs(triggers);
-    std::vector<ContactAccumulator> contacts;
-    FindContacts(contacts);
-
-    auto keysOf = [](const std::vector<Pair>& pairs) {
-        std::vector<PairKey> keys;
-        keys.reserve(pairs.size());
-        for (const Pair& pair : pairs) keys.push_back(pair.Key);
-        return keys;
-    };
-    std::vector<Event> events;
-    // Pairs in `from` whose key is missing from the sorted `others` become events of `type`.
-    auto missing = [&](const std::vector<Pair>& from, const std::vector<PairKey>& others, Event::Type type) {
-        for (const Pair& pair : from)
-            if (!std::binary_search(others.begin(), others.end(), pair.Key)) events.push_back({type, pair, {}, {}, {}});
-    };
-
-    // Leaving one trigger before entering the next, so a boost handed over in one step holds.
-    const std::vector<PairKey> triggersBefore = keysOf(_triggerPairs);
-    missing(_triggerPairs, keysOf(triggers), Event::Type::TriggerExit);
-    missing(triggers, triggersBefore, Event::Type::TriggerEnter);
-
-    const std::vector<PairKey> touchingBefore = keysOf(_contactPairs);
-    std::erase_if(contacts, [&](const ContactAccumulator& c) {
-        return c.Closest > CONTACT_TOLERANCE && !std::binary_search(touchingBefore.begin(), touchingBefore.end(), c.Key);
-    });
-    std::vector<Pair> touching;
-    for (auto& c : contacts) touching.push_back(MakePair(*c.A, *c.B));
-    missing(_contactPairs, keysOf(touching), Event::Type::CollisionExit);
-    // How fast they met: the velocities from before the step's contacts changed them.
-    auto velocity = [](const ColliderEntry* e) {
-        return e->Body && e->Body->Body ? ToGlm(e->Body->VelocityBefore) : glm::vec3(0.0f);
-    };
-    for (size_t i = 0; i < contacts.size(); ++i) {
-        if (std::binary_search(touchingBefore.begin(), touchingBefore.end(), contacts[i].Key)) continue;
-        Event event{Event::Type::CollisionEnter, touching[i], std::move(contacts[i].Points), {}, contacts[i].ImpulseOnA};
-        event.RelativeVelocity = velocity(contacts[i].B) - velocity(contacts[i].A);
-        events.push_back(std::move(event));
-    }
-    _triggerPairs = std::move(triggers);
-    _contactPairs = std::move(touching);
-    Emit(std::move(events), false);
+    Emit(UpdatePairs(), false);
 }
-
-// ---- Events ------------------------------------------------------------------------------------
-
-void PhysicsWorld::Emit(std::vector<Event> events, bool now)
-{
-    if (events.empty()) return;
-    if (_delivering && !now) {
-        // A handler changed the world: these go out once the current batch is done.
-        _queued.insert(_queued.end(), std::make_move_iterator(events.begin()), std::make_move_iterator(events.end()));
-        return;
-    }
-    const bool outermost = !_delivering;
-    _delivering = true;
-    for (const Event& event : events) Deliver(event);
-    if (!outermost) return;
-    for (int round = 0; round < 64 && !_queued.empty(); ++round) {
-        std::vector<Event> queued;
-        queued.swap(_queued);
-        for (const Event& event : queued) Deliver(event);
-    }
-    _queued.clear();
-    _delivering = false;
-}
-
-void PhysicsWorld::Deliver(const Event& event)
-{
-    const Pair& pair = event.Between;
-    Collider* a = pair.A.Get();
-    Collider* b = pair.B.Get();
-    if (!a || !b) return;
-    Notify(*a, pair.BodyA.Get(), *b, pair.BodyB.Get(), event, true, pair.B);
-    a = pair.A.Get();
-    b = pair.B.Get();
-    if (!a || !b) return;
-    Notify(*b, pair.BodyB.Get(), *a, pair.BodyA.Get(), event, false, pair.A);
-}
-
-void PhysicsWorld::Notify(Collider& self, Rigidbody* selfBody, Collider& other, Rigidbody* otherBody,
-                          const Event& event, bool asA, const Ref<Collider>& otherRef)
-{
-    Collision collision;
-    const bool isCollision = event.What == Event::Type::CollisionEnter || event.What == Event::Type::CollisionExit;
-    if (isCollision) {
-        collision.ThisCollider = &self;
-        collision.OtherCollider = &other;
-        collision.OtherRigidbody = otherBody;
-        collision.OtherObject = &other.GetGameObject();
-        collision.RelativeVelocity = asA ? event.RelativeVelocity : -event.RelativeVelocity;
-        collision.Impulse = asA ? event.ImpulseOnA : -event.ImpulseOnA;
-        collision.Contacts = event.Contacts;
-        for (ContactPoint& contact : collision.Contacts) {
-            contact.ThisCollider = &self;
-            contact.OtherCollider = &other;
-            if (!asA) contact.Normal = -contact.Normal;
-        }
-    }
-    // The collider's object, and the object carrying its rigidbody when that is another one.
-    Ref<GameObject> receivers[2] = {Ref<GameObject>(&self.GetGameObject()), {}};
-    if (selfBody && &selfBody->GetGameObject() != &self.GetGameObject()) receivers[1].Reset(&selfBody->GetGameObject());
-    for (auto& receiver : receivers) {
-        GameObject* object = receiver.Get();
-        if (!object) continue;
-        const auto& components = object->Components();
-        const size_t count = components.size();
-        for (size_t i = 0; i < count && receiver && i < components.size(); ++i) {
-            if (!otherRef) return;
-            Component& component = *components[i];
-            if (component.IsDestroying() || !component.IsEnabled()) continue;
-            switch (event.What) {
-            case Event::Type::TriggerEnter: component.OnTriggerEnter(other); break;
-            case Event::Type::TriggerExit: component.OnTriggerExit(other); break;
-            case Event::Type::CollisionEnter: component.OnCollisionEnter(collision); break;
-            case Event::Type::CollisionExit: component.OnCollisionExit(collision); break;
-            }
-        }
-    }
-}
-
-// ---- Settings ----------------------------------------------------------------------------------
 
 void PhysicsWorld::SetGravity(const glm::vec3& gravity)
 {
@@ -1317,172 +827,6 @@ void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore)
         _layerMatrix[b] |= 1u << a;
     }
     _refilter = true;
-}
-
-// ---- Queries -----------------------------------------------------------------------------------
-
-ColliderEntry* PhysicsWorld::ColliderOf(const btCollisionObject* object, int childIndex) const
-{
-    if (ColliderEntry* entry = AsCollider(object)) return entry;
-    if (BodyEntry* body = AsBody(object))
-        if (childIndex >= 0 && childIndex < static_cast<int>(body->Solids.size()) && !body->Pending)
-            return body->Solids[static_cast<size_t>(childIndex)];
-    return nullptr;
-}
-
-bool PhysicsWorld::QueryAccepts(const ColliderEntry& entry, uint32_t mask, bool triggers) const
-{
-    if (!Participates(entry)) return false;
-    if (entry.Trigger && !triggers) return false;
-    return (mask >> Clamp(entry.Object->Layer())) & 1u;
-}
-
-bool PhysicsWorld::QueryMayHit(const btCollisionObject* object, uint32_t mask, bool triggers) const
-{
-    if (ColliderEntry* entry = AsCollider(object)) return QueryAccepts(*entry, mask, triggers);
-    const BodyEntry* body = AsBody(object);
-    return body && !body->Pending && body->Detecting && !body->Solids.empty();
-}
-
-bool PhysicsWorld::Simulates(const btCollisionObject* a, const btCollisionObject* b) const
-{
-    const ColliderEntry* colliderA = AsCollider(a);
-    const ColliderEntry* colliderB = AsCollider(b);
-    const BodyEntry* bodyA = AsBody(a);
-    const BodyEntry* bodyB = AsBody(b);
-    if ((!colliderA && !bodyA) || (!colliderB && !bodyB)) return false;
-    if ((colliderA && colliderA->Trigger) || (colliderB && colliderB->Trigger)) return false;
-    if (colliderA && colliderB) return false; // two static colliders
-    for (const BodyEntry* body : {bodyA, bodyB})
-        if (body && (!body->Detecting || body->Solids.empty())) return false;
-    return LayersCollide(colliderA ? colliderA->Layer : bodyA->Layer, colliderB ? colliderB->Layer : bodyB->Layer);
-}
-
-bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, float distance, uint32_t mask,
-                           bool triggers, RaycastHit* hit)
-{
-    Sync(false);
-    if (!_bullet) return false;
-    const btVector3 from = ToBullet(origin), to = ToBullet(origin + direction * distance);
-    ClosestRay callback(QueryFilter{*this, mask, triggers}, from, to);
-    _bullet->World.rayTest(from, to, callback);
-    if (!callback.hasHit() || !callback.Hit) return false;
-    if (hit) {
-        hit->Collider = callback.Hit->Component;
-        hit->Rigidbody = callback.Hit->Body ? callback.Hit->Body->Component : nullptr;
-        hit->Point = ToGlm(callback.m_hitPointWorld);
-        glm::vec3 normal = ToGlm(callback.m_hitNormalWorld);
-        hit->Normal = glm::length(normal) > 0.0f ? glm::normalize(normal) : -direction;
-        hit->Distance = callback.m_closestHitFraction * distance;
-    }
-    return true;
-}
-
-std::vector<RaycastHit> PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& direction, float distance,
-                                                 uint32_t mask, bool triggers)
-{
-    Sync(false);
-    if (!_bullet) return {};
-    const btVector3 from = ToBullet(origin), to = ToBullet(origin + direction * distance);
-    AllRays callback(QueryFilter{*this, mask, triggers}, from, to);
-    _bullet->World.rayTest(from, to, callback);
-    return ToHits(callback.Hits, distance, origin, direction);
-}
-
-namespace {
-
-// Query boxes keep sharp corners (a collider's rounded margin would make a tilted box reach
-// short of where it should).
-btBoxShape QueryBox(const glm::vec3& halfExtents)
-{
-    glm::vec3 h = glm::max(glm::abs(halfExtents), glm::vec3(MIN_HALF_EXTENT));
-    btBoxShape box(ToBullet(h));
-    box.setMargin(std::min({QUERY_MARGIN, h.x, h.y, h.z}));
-    return box;
-}
-
-} // namespace
-
-bool PhysicsWorld::BoxCast(const glm::vec3& center, const glm::vec3& halfExtents, const glm::vec3& direction,
-                           const glm::quat& orientation, float distance, uint32_t mask, bool triggers,
-                           RaycastHit* hit)
-{
-    Sync(false);
-    if (!_bullet) return false;
-    btBoxShape box = QueryBox(halfExtents);
-    const btTransform from = MakeTransform(center, orientation);
-    const btTransform to = MakeTransform(center + direction * distance, orientation);
-    std::vector<CastHit> found;
-    // A sweep does not see what it starts inside: that is hit at once.
-    if (auto inside = Overlapping(box, from, mask, triggers, false); !inside.empty()) {
-        found.push_back({inside.front(), 0.0f, {}, {}});
-    } else {
-        ClosestSweep callback(QueryFilter{*this, mask, triggers}, from.getOrigin(), to.getOrigin());
-        _bullet->World.convexSweepTest(&box, from, to, callback, 0.0f);
-        if (!callback.hasHit() || !callback.Hit) return false;
-        found.push_back({callback.Hit, callback.m_closestHitFraction, callback.m_hitPointWorld, callback.m_hitNormalWorld});
-    }
-    if (hit) *hit = ToHits(found, distance, center, direction).front();
-    return true;
-}
-
-std::vector<RaycastHit> PhysicsWorld::BoxCastAll(const glm::vec3& center, const glm::vec3& halfExtents,
-                                                 const glm::vec3& direction, const glm::quat& orientation,
-                                                 float distance, uint32_t mask, bool triggers)
-{
-    Sync(false);
-    if (!_bullet) return {};
-    btBoxShape box = QueryBox(halfExtents);
-    const btTransform from = MakeTransform(center, orientation);
-    const btTransform to = MakeTransform(center + direction * distance, orientation);
-    AllSweeps callback(QueryFilter{*this, mask, triggers});
-    for (ColliderEntry* inside : Overlapping(box, from, mask, triggers, false)) callback.Hits.push_back({inside, 0.0f, {}, {}});
-    _bullet->World.convexSweepTest(&box, from, to, callback, 0.0f);
-    return ToHits(callback.Hits, distance, center, direction);
-}
-
-std::vector<ColliderEntry*> PhysicsWorld::Overlapping(const btConvexShape& shape, const btTransform& pose, uint32_t mask,
-                                                      bool triggers, bool firstOnly)
-{
-    btCollisionObject probe;
-    probe.setCollisionShape(const_cast<btConvexShape*>(&shape));
-    probe.setWorldTransform(pose);
-    OverlapCallback callback(QueryFilter{*this, mask, triggers}, &probe, firstOnly);
-    _bullet->World.contactTest(&probe, callback);
-    std::vector<ColliderEntry*>& found = callback.Found;
-    std::sort(found.begin(), found.end(), [](const ColliderEntry* a, const ColliderEntry* b) { return a->Serial < b->Serial; });
-    found.erase(std::unique(found.begin(), found.end()), found.end());
-    return std::move(found);
-}
-
-namespace {
-
-std::vector<Collider*> ComponentsOf(const std::vector<ColliderEntry*>& entries)
-{
-    std::vector<Collider*> colliders;
-    colliders.reserve(entries.size());
-    for (ColliderEntry* entry : entries) colliders.push_back(entry->Component);
-    return colliders;
-}
-
-} // namespace
-
-std::vector<Collider*> PhysicsWorld::OverlapBox(const glm::vec3& center, const glm::vec3& halfExtents,
-                                                const glm::quat& orientation, uint32_t mask, bool triggers,
-                                                bool firstOnly)
-{
-    Sync(false);
-    if (!_bullet) return {};
-    return ComponentsOf(Overlapping(QueryBox(halfExtents), MakeTransform(center, orientation), mask, triggers, firstOnly));
-}
-
-std::vector<Collider*> PhysicsWorld::OverlapSphere(const glm::vec3& center, float radius, uint32_t mask,
-                                                   bool triggers, bool firstOnly)
-{
-    Sync(false);
-    if (!_bullet) return {};
-    btSphereShape sphere(std::max(radius, MIN_HALF_EXTENT));
-    return ComponentsOf(Overlapping(sphere, Offset(ToBullet(center)), mask, triggers, firstOnly));
 }
 
 } // namespace Engine::Detail

@@ -18,6 +18,9 @@
 // Determinism: objects enter Bullet in registration order (a serial number, never a pointer),
 // every list is kept in that order, and the whole Bullet world is rebuilt when the runtime is
 // reset, so two identical runs in one process give identical results.
+//
+// Defined in PhysicsWorld.cpp (components, structure, the step), PhysicsQueries.cpp and
+// PhysicsContacts.cpp (pairs, enter/exit events and their delivery).
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Physics.h"
@@ -214,6 +217,9 @@ private:
     void FindTriggerPairs(std::vector<Pair>& pairs);
     void FindContacts(std::vector<ContactAccumulator>& contacts);
     Pair MakePair(ColliderEntry& a, ColliderEntry& b) const;
+    // This step's trigger overlaps and contacts become the current pairs; returns the enters
+    // and exits against the pairs of the step before.
+    std::vector<Event> UpdatePairs();
 
     // Events.
     void UnregisterEntry(ColliderEntry& entry, bool notify);

@@ -2,6 +2,7 @@
 
 #include "platform/core/Screen.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/scene/EnumNames.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Reflect.h"
 #include "platform/scene/Transform.h"
@@ -32,6 +33,11 @@ std::vector<Light*>& EnabledLights()
 uint64_t g_cameraOrder = 0;
 Color g_ambient{0.5f, 0.5f, 0.5f, 1.0f};
 
+constexpr auto CLEAR_FLAGS = MakeEnumNames<CameraClearFlags>({{CameraClearFlags::SolidColor, "solidColor"},
+                                                              {CameraClearFlags::Depth, "depth"},
+                                                              {CameraClearFlags::Nothing, "nothing"}});
+constexpr auto LIGHT_TYPES = MakeEnumNames<LightType>({{LightType::Directional, "directional"}});
+
 template <class T>
 void Forget(std::vector<T*>& list, T* item)
 {
@@ -40,33 +46,11 @@ void Forget(std::vector<T*>& list, T* item)
 
 } // namespace
 
-bool EnumFromName(std::string_view name, CameraClearFlags& value)
-{
-    if (name == "solidColor") value = CameraClearFlags::SolidColor;
-    else if (name == "depth") value = CameraClearFlags::Depth;
-    else if (name == "nothing") value = CameraClearFlags::Nothing;
-    else return false;
-    return true;
-}
-
-const char* EnumName(CameraClearFlags value)
-{
-    switch (value) {
-    case CameraClearFlags::SolidColor: return "solidColor";
-    case CameraClearFlags::Depth: return "depth";
-    case CameraClearFlags::Nothing: return "nothing";
-    }
-    return "";
-}
-
-bool EnumFromName(std::string_view name, LightType& value)
-{
-    if (name != "directional") return false;
-    value = LightType::Directional;
-    return true;
-}
-
-const char* EnumName(LightType) { return "directional"; }
+bool EnumFromName(std::string_view name, CameraClearFlags& value) { return CLEAR_FLAGS.Parse(name, value); }
+const char* EnumName(CameraClearFlags value) { return CLEAR_FLAGS.Name(value); }
+bool EnumFromName(std::string_view name, LightType& value) { return LIGHT_TYPES.Parse(name, value); }
+// There is one kind of light, so every value is written as it.
+const char* EnumName(LightType value) { return LIGHT_TYPES.Name(value, "directional"); }
 
 // ---- Camera -------------------------------------------------------------------------------
 

@@ -1,8 +1,21 @@
+// The GL 3.3 backend. The GLSL texts are in GlShaders.h.
+//
+// Sections:
+//   GPU types            programs (Compile, Link), instances, vertices, cached meshes, batches
+//   Setup                Init (the interface programs, buffers and vertex arrays), the destructor
+//   Programs and caches  ProgramFor, MeshFor, TextureFor
+//   Draw state           UseMaterial, UseCamera, UseLights, ApplyBlend, AttachInstances
+//   The frame            Render, then its steps in order: BatchOpaque, QueueTransparent,
+//                        ClearScreen; per camera BeginCamera, DrawOpaque, DrawTransparent
+//                        (DrawParticles, DrawTrail), DrawWorldCanvases; last DrawOverlay
+//                        (both canvas steps go through DrawCanvases)
+//   Buffers and pixels   Upload, SweepCaches, ReadPixels
 #include "platform/render/GlBackend.h"
 
 #include "platform/core/Log.h"
+#include "platform/render/DrawList.h"
+#include "platform/render/GlShaders.h"
 #include "platform/render/ParticleSystem.h"
-#include "platform/ui/DrawList.h"
 
 #include <epoxy/gl.h>
 #include <glm/gtc/type_ptr.hpp>
@@ -19,244 +32,10 @@
 namespace Engine {
 namespace {
 
+// As many as the shaders' uLightDir and uLightColor arrays hold.
 constexpr int MAX_LIGHTS = 2;
 // Caches drop what no frame has used for this many frames.
 constexpr uint64_t CACHE_FRAMES = 600;
-
-// ---- Shaders ------------------------------------------------------------------------------
-
-// Attribute slots: 0 position, 1 normal, 2 uv, 3-6 per-instance model matrix (for billboards
-// slot 3 is centre and size), 7 colour (per instance, or per vertex for strips), 8-10 the
-// per-instance normal matrix.
-//
-// The software rasteriser spends most of a frame in fragment shaders, and pays for every
-// interpolated value, so: lighting is worked out per vertex (how squarely each of up to two
-// suns faces the surface, and the rim), the fragment shader only turns that into the toon
-// bands (a band edge is a threshold on the interpolated value, so cel edges stay hard),
-// colours are flat per object, and texture coordinates exist only where something reads them.
-constexpr const char* SURFACE_VERTEX = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
-layout(location = 3) in vec4 iModel0;
-layout(location = 4) in vec4 iModel1;
-layout(location = 5) in vec4 iModel2;
-layout(location = 6) in vec4 iModel3;
-layout(location = 7) in vec4 iColor;
-layout(location = 8) in vec3 iNormal0;
-layout(location = 9) in vec3 iNormal1;
-layout(location = 10) in vec3 iNormal2;
-#if defined(TEXTURED) || defined(SWEEP) || defined(WAVE) || defined(RAYS) || defined(SOFT_DISC)
-#define USES_UV
-#endif
-#ifdef STRIP
-#define COLOR_VARIES
-#endif
-uniform mat4 uViewProj;
-uniform vec3 uCameraRight;
-uniform vec3 uCameraUp;
-#ifdef LIT
-uniform vec3 uCameraPos;
-uniform vec3 uLightDir[2];
-out vec2 vSunFacing;
-#ifdef RIM
-uniform float Vector1_CA87A823;
-uniform float _RimIntensity;
-out float vRim;
-#endif
-#endif
-#ifdef USES_UV
-out vec2 vUv;
-#endif
-#ifdef COLOR_VARIES
-out vec4 vColor;
-#else
-flat out vec4 vColor;
-#endif
-void main() {
-#if defined(BILLBOARD)
-    vec3 world = iModel0.xyz + (uCameraRight * aPosition.x + uCameraUp * aPosition.y) * iModel0.w;
-    vec2 uv = aPosition.xy + 0.5;
-#elif defined(STRIP)
-    vec3 world = aPosition;
-    vec2 uv = aUv;
-#else
-    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
-    vec3 world = (model * vec4(aPosition, 1.0)).xyz;
-    vec2 uv = aUv;
-#ifdef LIT
-    vec3 n = normalize(mat3(iNormal0, iNormal1, iNormal2) * aNormal);
-    vSunFacing = vec2(dot(n, -uLightDir[0]), dot(n, -uLightDir[1]));
-#ifdef RIM
-    float facingViewer = clamp(dot(n, normalize(uCameraPos - world)), 0.0, 1.0);
-    vRim = pow(1.0 - facingViewer, max(Vector1_CA87A823, 0.05)) * _RimIntensity;
-#endif
-#endif
-#endif
-#ifdef USES_UV
-    vUv = uv;
-#endif
-    vColor = iColor;
-    gl_Position = uViewProj * vec4(world, 1.0);
-}
-)";
-
-constexpr const char* SURFACE_FRAGMENT = R"(
-#if defined(TEXTURED) || defined(SWEEP) || defined(WAVE) || defined(RAYS) || defined(SOFT_DISC)
-in vec2 vUv;
-#endif
-#ifdef STRIP
-in vec4 vColor;
-#else
-flat in vec4 vColor;
-#endif
-#ifdef LIT
-in vec2 vSunFacing;
-#ifdef RIM
-in float vRim;
-#endif
-#endif
-out vec4 fragColor;
-uniform vec4 _Color;
-#ifdef TEXTURED
-uniform sampler2D _MainTex;
-#endif
-uniform vec4 _MainTex_ST;
-#ifdef LIT
-uniform vec4 _ShadowColor;
-uniform float _Emission;
-uniform vec3 uAmbient;
-uniform vec3 uLightColor[2];
-#endif
-#ifdef RIM
-uniform vec4 _RimColor;
-#endif
-#ifdef SWEEP
-uniform float Vector1_68FD169E;
-uniform vec4 _SweepColor;
-uniform float _SweepWidth;
-#endif
-#ifdef ATLAS
-uniform vec4 Vector2_1385370D;
-#endif
-#ifdef WAVE
-uniform float Vector1_48A30830;
-uniform float Vector1_32E1E6DC;
-uniform float _WaveWidth;
-#endif
-#ifdef WATER
-uniform float Vector1_35DD8751;
-#endif
-#ifdef RAYS
-uniform float Boolean_62E1A55C;
-uniform vec4 _SunsetColor;
-#endif
-void main() {
-#ifdef TEXTURED
-    vec2 uv = vUv * _MainTex_ST.xy + _MainTex_ST.zw;
-#ifdef ATLAS
-    uv += Vector2_1385370D.xy;
-#endif
-#ifdef WATER
-    uv.x += Vector1_35DD8751;
-#endif
-    // Pictures are stored from the top row down; texture coordinates run upward.
-    vec4 base = texture(_MainTex, vec2(uv.x, 1.0 - uv.y)) * vColor;
-#else
-    vec4 base = vColor;
-#endif
-#ifdef RAYS
-    base *= Boolean_62E1A55C > 0.5 ? _SunsetColor : _Color;
-    base.a *= 1.0 - vUv.y;
-#else
-    base *= _Color;
-#endif
-#ifdef SOFT_DISC
-#ifdef STRIP
-    float fromMiddle = abs(vUv.y * 2.0 - 1.0); // across a trail's width
-#else
-    float fromMiddle = length(vUv * 2.0 - 1.0);
-#endif
-#ifndef TEXTURED
-    base.a *= 1.0 - smoothstep(0.45, 1.0, fromMiddle);
-#endif
-#endif
-#ifdef WAVE
-    float band = 1.0 - smoothstep(0.0, _WaveWidth, abs(vUv.x - (0.5 - Vector1_48A30830)));
-    base.a *= band * (1.0 - Vector1_32E1E6DC);
-#endif
-    vec3 color = base.rgb;
-#ifdef LIT
-    vec2 facing = gl_FrontFacing ? vSunFacing : -vSunFacing;
-    // Two hard-edged bands per sun: the flat, cel-shaded look.
-    vec2 bands = 0.55 * step(0.0, facing) + 0.45 * step(0.44, facing);
-    vec3 sun = uLightColor[0] * bands.x + uLightColor[1] * bands.y;
-    color = base.rgb * (uAmbient * _ShadowColor.rgb + sun * 0.6);
-    color = mix(color, base.rgb, clamp(_Emission, 0.0, 1.0));
-#ifdef RIM
-    color += _RimColor.rgb * vRim;
-#endif
-#ifdef SWEEP
-    color += _SweepColor.rgb * (1.0 - smoothstep(0.0, max(_SweepWidth, 1e-3), abs(vUv.y - Vector1_68FD169E)));
-#endif
-#endif
-    fragColor = vec4(color, base.a);
-}
-)";
-
-// Interface quads: positions in canvas pixels; the clip rectangle is in the same pixels. On
-// screen the clip is a scissor rectangle; world-space canvases test it per pixel (CLIP).
-constexpr const char* UI_VERTEX = R"(
-layout(location = 0) in vec2 aPosition;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
-layout(location = 3) in vec4 aClip;
-uniform mat4 uMatrix;
-#ifdef CLIP
-out vec2 vPixel;
-flat out vec4 vClip;
-#endif
-#ifdef TEXTURED
-out vec2 vUv;
-#endif
-flat out vec4 vColor;
-void main() {
-#ifdef CLIP
-    vPixel = aPosition;
-    vClip = aClip;
-#endif
-#ifdef TEXTURED
-    vUv = aUv;
-#endif
-    vColor = aColor;
-    gl_Position = uMatrix * vec4(aPosition, 0.0, 1.0);
-}
-)";
-
-constexpr const char* UI_FRAGMENT = R"(
-#ifdef CLIP
-in vec2 vPixel;
-flat in vec4 vClip;
-#endif
-#ifdef TEXTURED
-in vec2 vUv;
-#endif
-flat in vec4 vColor;
-out vec4 fragColor;
-#ifdef TEXTURED
-uniform sampler2D uTexture;
-#endif
-void main() {
-#ifdef CLIP
-    if (vPixel.x < vClip.x || vPixel.y < vClip.y || vPixel.x > vClip.z || vPixel.y > vClip.w) discard;
-#endif
-#ifdef TEXTURED
-    fragColor = texture(uTexture, vUv) * vColor;
-#else
-    fragColor = vColor;
-#endif
-}
-)";
 
 enum class Geometry { Mesh, Billboard, Strip };
 
@@ -351,8 +130,6 @@ std::unique_ptr<Program> Link(const std::string& defines, const char* vertex, co
     return program;
 }
 
-// ---- Cached GPU objects -------------------------------------------------------------------
-
 struct Instance {
     glm::mat4 Model;
     glm::vec4 Tint;
@@ -411,6 +188,17 @@ struct Batch {
     float Nearest = 0.0f;
 };
 
+// An opaque mesh with the key its run is sorted by.
+struct OpaqueDraw {
+    Program* Shader;
+    const Material* MaterialData;
+    GpuMesh* MeshData;
+    uint32_t LightSet;
+    bool Mirrored;
+    float Distance;
+    uint32_t Index; // into RenderFrame::Meshes
+};
+
 class GlBackend final : public RenderBackend {
 public:
     bool Init();
@@ -433,9 +221,19 @@ private:
     void ApplyBlend(BlendMode blend);
     void AttachInstances(GpuMesh& mesh, GLint first);
 
-    void DrawCamera(const RenderFrame& frame, const CameraView& view);
+    // The steps of a frame, in order.
+    void BatchOpaque(const RenderFrame& frame, const CameraView& view, std::vector<Batch>& batches);
+    // Returns where the transparent meshes' instances start.
+    GLint QueueTransparent(const RenderFrame& frame);
+    void ClearScreen(const RenderFrame& frame);
+    void BeginCamera(const RenderFrame& frame, const CameraView& view);
+    void DrawOpaque(const std::vector<Batch>& batches, const RenderFrame& frame, const CameraView& view);
+    // `instanceCursor`: the next transparent mesh's instance, advanced past this camera's.
+    void DrawTransparent(const RenderFrame& frame, const CameraView& view, GLint& instanceCursor);
+    void DrawWorldCanvases(const RenderFrame& frame, const CameraView& view);
+    void DrawOverlay(const RenderFrame& frame);
+
     static bool CoversScreen(const CameraView& view, const RenderFrame& frame);
-    void DrawBatches(const std::vector<Batch>& batches, const RenderFrame& frame, const CameraView& view);
     void DrawParticles(const ParticleSystem& system, const RenderFrame& frame, const CameraView& view);
     void DrawTrail(const TrailRenderer& trail, const RenderFrame& frame, const CameraView& view);
     void DrawCanvases(const std::vector<const UI::CanvasDraw*>& canvases, const glm::mat4& projection, bool world,
@@ -458,6 +256,7 @@ private:
     size_t _instanceCapacity = 0, _particleCapacity = 0, _stripCapacity = 0, _uiCapacity = 0;
     std::vector<Instance> _instances;
     std::vector<std::vector<Batch>> _opaqueBatches; // per camera
+    std::vector<OpaqueDraw> _opaqueScratch;
     uint64_t _frame = 0;
     uint64_t _cameraSerial = 0;
     std::vector<ParticleInstance> _particleScratch;
@@ -474,7 +273,7 @@ bool GlBackend::Init()
     for (int textured = 0; textured < 2; ++textured)
         for (int clipped = 0; clipped < 2; ++clipped) {
             std::string defines = std::string(textured ? "#define TEXTURED\n" : "") + (clipped ? "#define CLIP\n" : "");
-            _uiPrograms[textured][clipped] = Link(defines, UI_VERTEX, UI_FRAGMENT, "interface");
+            _uiPrograms[textured][clipped] = Link(defines, GlShaders::UI_VERTEX, GlShaders::UI_FRAGMENT, "interface");
             if (!_uiPrograms[textured][clipped]) return false;
         }
     if (!ProgramFor(*Shaders::Find("Toon"), Geometry::Mesh, false)) return false;
@@ -578,7 +377,7 @@ Program* GlBackend::ProgramFor(const ShaderInfo& shader, Geometry geometry, bool
     if (shader.Lit && geometry == Geometry::Mesh) defines += "#define LIT\n";
     if (geometry == Geometry::Billboard) defines += "#define BILLBOARD\n";
     if (geometry == Geometry::Strip) defines += "#define STRIP\n";
-    auto program = Link(defines, SURFACE_VERTEX, SURFACE_FRAGMENT, shader.Name);
+    auto program = Link(defines, GlShaders::SURFACE_VERTEX, GlShaders::SURFACE_FRAGMENT, shader.Name);
     // A shader that fails is drawn with the fallback from then on; the failure is logged once.
     if (!program && &shader != &Shaders::Missing()) {
         Program* fallback = ProgramFor(Shaders::Missing(), geometry, false);
@@ -757,58 +556,73 @@ void GlBackend::AttachInstances(GpuMesh& mesh, GLint first)
 void GlBackend::Render(const RenderFrame& frame)
 {
     ++_frame;
+    // Every camera's instances go into one buffer, uploaded once: the opaque runs first, then
+    // the transparent meshes.
     _instances.clear();
     _opaqueBatches.assign(frame.Cameras.size(), {});
+    for (size_t c = 0; c < frame.Cameras.size(); ++c) BatchOpaque(frame, frame.Cameras[c], _opaqueBatches[c]);
+    GLint transparentCursor = QueueTransparent(frame);
+    glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
+    Upload(_instanceCapacity, _instances.data(), _instances.size() * sizeof(Instance));
 
-    // Opaque meshes of every camera become instanced runs in one buffer, uploaded once.
-    struct Keyed {
-        Program* Shader;
-        const Material* MaterialData;
-        GpuMesh* MeshData;
-        uint32_t LightSet;
-        bool Mirrored;
-        float Distance;
-        uint32_t Index;
-    };
-    std::vector<Keyed> keyed;
+    ClearScreen(frame);
     for (size_t c = 0; c < frame.Cameras.size(); ++c) {
-        keyed.clear();
         const CameraView& view = frame.Cameras[c];
-        for (uint32_t index : view.Opaque) {
-            const MeshDraw& draw = frame.Meshes[index];
-            if (!draw.MeshData || draw.MeshData->Indices.empty()) continue;
-            float distance = glm::dot(glm::vec3(draw.Model[3]) - view.Position, view.Forward);
-            keyed.push_back({ProgramFor(*draw.MaterialData, Geometry::Mesh), draw.MaterialData,
-                             MeshFor(*draw.MeshData), LightSetFor(draw.Layer, frame), draw.Mirrored, distance, index});
-        }
-        // Near to far inside each run, so the depth test spares the shading of hidden pixels.
-        std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
-            return std::tie(a.Shader, a.MaterialData, a.MeshData, a.LightSet, a.Mirrored, a.Distance) <
-                   std::tie(b.Shader, b.MaterialData, b.MeshData, b.LightSet, b.Mirrored, b.Distance);
-        });
-        auto& batches = _opaqueBatches[c];
-        for (const Keyed& item : keyed) {
-            Batch* last = batches.empty() ? nullptr : &batches.back();
-            if (!last || last->Shader != item.Shader || last->MaterialData != item.MaterialData ||
-                last->MeshData != item.MeshData || last->LightSet != item.LightSet || last->Mirrored != item.Mirrored)
-                batches.push_back({item.Shader, item.MaterialData, item.MeshData, item.LightSet, item.Mirrored,
-                                   static_cast<GLint>(_instances.size()), 0});
-            const MeshDraw& draw = frame.Meshes[item.Index];
-            _instances.push_back({draw.Model, draw.Tint});
-            if (batches.back().Count++ == 0) batches.back().Nearest = item.Distance;
-        }
-        // Runs whose nearest object is closest go first, so far runs meet a filled depth buffer.
-        std::stable_sort(batches.begin(), batches.end(), [](const Batch& a, const Batch& b) { return a.Nearest < b.Nearest; });
+        ++_cameraSerial;
+        BeginCamera(frame, view);
+        DrawOpaque(_opaqueBatches[c], frame, view);
+        DrawTransparent(frame, view, transparentCursor);
+        if (view.DrawsWorldCanvases) DrawWorldCanvases(frame, view);
     }
+    DrawOverlay(frame);
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    if (_frame % CACHE_FRAMES == 0) SweepCaches();
+}
+
+void GlBackend::BatchOpaque(const RenderFrame& frame, const CameraView& view, std::vector<Batch>& batches)
+{
+    std::vector<OpaqueDraw>& keyed = _opaqueScratch;
+    keyed.clear();
+    for (uint32_t index : view.Opaque) {
+        const MeshDraw& draw = frame.Meshes[index];
+        if (!draw.MeshData || draw.MeshData->Indices.empty()) continue;
+        float distance = glm::dot(glm::vec3(draw.Model[3]) - view.Position, view.Forward);
+        keyed.push_back({ProgramFor(*draw.MaterialData, Geometry::Mesh), draw.MaterialData,
+                         MeshFor(*draw.MeshData), LightSetFor(draw.Layer, frame), draw.Mirrored, distance, index});
+    }
+    // Near to far inside each run, so the depth test spares the shading of hidden pixels.
+    std::sort(keyed.begin(), keyed.end(), [](const OpaqueDraw& a, const OpaqueDraw& b) {
+        return std::tie(a.Shader, a.MaterialData, a.MeshData, a.LightSet, a.Mirrored, a.Distance) <
+               std::tie(b.Shader, b.MaterialData, b.MeshData, b.LightSet, b.Mirrored, b.Distance);
+    });
+    for (const OpaqueDraw& item : keyed) {
+        Batch* last = batches.empty() ? nullptr : &batches.back();
+        if (!last || last->Shader != item.Shader || last->MaterialData != item.MaterialData ||
+            last->MeshData != item.MeshData || last->LightSet != item.LightSet || last->Mirrored != item.Mirrored)
+            batches.push_back({item.Shader, item.MaterialData, item.MeshData, item.LightSet, item.Mirrored,
+                               static_cast<GLint>(_instances.size()), 0});
+        const MeshDraw& draw = frame.Meshes[item.Index];
+        _instances.push_back({draw.Model, draw.Tint});
+        if (batches.back().Count++ == 0) batches.back().Nearest = item.Distance;
+    }
+    // Runs whose nearest object is closest go first, so far runs meet a filled depth buffer.
+    std::stable_sort(batches.begin(), batches.end(), [](const Batch& a, const Batch& b) { return a.Nearest < b.Nearest; });
+}
+
+GLint GlBackend::QueueTransparent(const RenderFrame& frame)
+{
     // Transparent meshes go one by one, in their sorted order, after the opaque runs.
-    size_t transparentStart = _instances.size();
+    const auto first = static_cast<GLint>(_instances.size());
     for (const CameraView& view : frame.Cameras)
         for (const TransparentDraw& item : view.Transparent)
             if (item.What == TransparentDraw::Kind::Mesh)
                 _instances.push_back({frame.Meshes[item.MeshIndex].Model, frame.Meshes[item.MeshIndex].Tint});
-    glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
-    Upload(_instanceCapacity, _instances.data(), _instances.size() * sizeof(Instance));
+    return first;
+}
 
+void GlBackend::ClearScreen(const RenderFrame& frame)
+{
     glViewport(0, 0, frame.Width, frame.Height);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
@@ -819,66 +633,6 @@ void GlBackend::Render(const RenderFrame& frame)
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
-
-    GLint transparentCursor = static_cast<GLint>(transparentStart);
-    for (size_t c = 0; c < frame.Cameras.size(); ++c) {
-        const CameraView& view = frame.Cameras[c];
-        ++_cameraSerial;
-        DrawCamera(frame, view);
-        DrawBatches(_opaqueBatches[c], frame, view);
-
-        // Transparent: no depth writes, back to front, both sides.
-        glDepthMask(GL_FALSE);
-        glDisable(GL_CULL_FACE);
-        for (const TransparentDraw& item : view.Transparent) {
-            if (item.What == TransparentDraw::Kind::Particles) {
-                DrawParticles(static_cast<const ParticleSystem&>(*item.Source), frame, view);
-            } else if (item.What == TransparentDraw::Kind::Trail) {
-                DrawTrail(static_cast<const TrailRenderer&>(*item.Source), frame, view);
-            } else {
-                const MeshDraw& draw = frame.Meshes[item.MeshIndex];
-                GLint first = transparentCursor++;
-                if (!draw.MeshData || draw.MeshData->Indices.empty()) continue;
-                Program* program = ProgramFor(*draw.MaterialData, Geometry::Mesh);
-                if (!program) continue;
-                GpuMesh* mesh = MeshFor(*draw.MeshData);
-                UseMaterial(*program, *draw.MaterialData);
-                UseCamera(*program, view);
-                UseLights(*program, LightSetFor(draw.Layer, frame), frame);
-                ApplyBlend(draw.MaterialData->Blend());
-                AttachInstances(*mesh, first);
-                glDrawElementsInstanced(GL_TRIANGLES, mesh->IndexCount, GL_UNSIGNED_INT, nullptr, 1);
-            }
-        }
-        if (view.DrawsWorldCanvases) {
-            for (const UI::CanvasDraw& canvas : UI::FrameDrawList()) {
-                if (!canvas.WorldSpace || canvas.Quads.empty()) continue;
-                glEnable(GL_DEPTH_TEST);
-                DrawCanvases({&canvas}, view.Projection * view.View * canvas.PixelsToWorld, true, frame.Height);
-            }
-        }
-    }
-
-    // The interface, over everything.
-    glViewport(0, 0, frame.Width, frame.Height);
-    glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    std::vector<const UI::CanvasDraw*> overlay;
-    for (const UI::CanvasDraw& canvas : UI::FrameDrawList())
-        if (!canvas.WorldSpace && !canvas.Quads.empty()) overlay.push_back(&canvas);
-    if (!overlay.empty()) {
-        // Screen pixels, y down, to clip space.
-        glm::mat4 pixels(1.0f);
-        pixels[0][0] = 2.0f / static_cast<float>(std::max(1, frame.Width));
-        pixels[1][1] = -2.0f / static_cast<float>(std::max(1, frame.Height));
-        pixels[3][0] = -1.0f;
-        pixels[3][1] = 1.0f;
-        DrawCanvases(overlay, pixels, false, frame.Height);
-    }
-    glBindVertexArray(0);
-    glDepthMask(GL_TRUE);
-    if (_frame % CACHE_FRAMES == 0) SweepCaches();
 }
 
 bool GlBackend::CoversScreen(const CameraView& view, const RenderFrame& frame)
@@ -887,7 +641,7 @@ bool GlBackend::CoversScreen(const CameraView& view, const RenderFrame& frame)
            view.PixelRect.w >= static_cast<float>(frame.Height);
 }
 
-void GlBackend::DrawCamera(const RenderFrame& frame, const CameraView& view)
+void GlBackend::BeginCamera(const RenderFrame& frame, const CameraView& view)
 {
     auto x = static_cast<GLint>(view.PixelRect.x), y = static_cast<GLint>(view.PixelRect.y);
     auto w = static_cast<GLsizei>(view.PixelRect.z), h = static_cast<GLsizei>(view.PixelRect.w);
@@ -908,7 +662,7 @@ void GlBackend::DrawCamera(const RenderFrame& frame, const CameraView& view)
     glDepthFunc(GL_LEQUAL);
 }
 
-void GlBackend::DrawBatches(const std::vector<Batch>& batches, const RenderFrame& frame, const CameraView& view)
+void GlBackend::DrawOpaque(const std::vector<Batch>& batches, const RenderFrame& frame, const CameraView& view)
 {
     glDepthMask(GL_TRUE);
     glEnable(GL_CULL_FACE);
@@ -926,6 +680,33 @@ void GlBackend::DrawBatches(const std::vector<Batch>& batches, const RenderFrame
         glDrawElementsInstanced(GL_TRIANGLES, batch.MeshData->IndexCount, GL_UNSIGNED_INT, nullptr, batch.Count);
     }
     glFrontFace(GL_CW);
+}
+
+void GlBackend::DrawTransparent(const RenderFrame& frame, const CameraView& view, GLint& instanceCursor)
+{
+    // No depth writes, back to front, both sides.
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    for (const TransparentDraw& item : view.Transparent) {
+        if (item.What == TransparentDraw::Kind::Particles) {
+            DrawParticles(static_cast<const ParticleSystem&>(*item.Source), frame, view);
+        } else if (item.What == TransparentDraw::Kind::Trail) {
+            DrawTrail(static_cast<const TrailRenderer&>(*item.Source), frame, view);
+        } else {
+            const MeshDraw& draw = frame.Meshes[item.MeshIndex];
+            GLint first = instanceCursor++;
+            if (!draw.MeshData || draw.MeshData->Indices.empty()) continue;
+            Program* program = ProgramFor(*draw.MaterialData, Geometry::Mesh);
+            if (!program) continue;
+            GpuMesh* mesh = MeshFor(*draw.MeshData);
+            UseMaterial(*program, *draw.MaterialData);
+            UseCamera(*program, view);
+            UseLights(*program, LightSetFor(draw.Layer, frame), frame);
+            ApplyBlend(draw.MaterialData->Blend());
+            AttachInstances(*mesh, first);
+            glDrawElementsInstanced(GL_TRIANGLES, mesh->IndexCount, GL_UNSIGNED_INT, nullptr, 1);
+        }
+    }
 }
 
 void GlBackend::DrawParticles(const ParticleSystem& system, const RenderFrame& frame, const CameraView& view)
@@ -1004,6 +785,35 @@ void GlBackend::DrawTrail(const TrailRenderer& trail, const RenderFrame& frame, 
     glBindBuffer(GL_ARRAY_BUFFER, _stripBuffer);
     Upload(_stripCapacity, _stripScratch.data(), _stripScratch.size() * sizeof(StripVertex));
     glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(_stripScratch.size()));
+}
+
+void GlBackend::DrawWorldCanvases(const RenderFrame& frame, const CameraView& view)
+{
+    for (const UI::CanvasDraw& canvas : UI::FrameDrawList()) {
+        if (!canvas.WorldSpace || canvas.Quads.empty()) continue;
+        glEnable(GL_DEPTH_TEST);
+        DrawCanvases({&canvas}, view.Projection * view.View * canvas.PixelsToWorld, true, frame.Height);
+    }
+}
+
+void GlBackend::DrawOverlay(const RenderFrame& frame)
+{
+    // The interface, over everything.
+    glViewport(0, 0, frame.Width, frame.Height);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    std::vector<const UI::CanvasDraw*> overlay;
+    for (const UI::CanvasDraw& canvas : UI::FrameDrawList())
+        if (!canvas.WorldSpace && !canvas.Quads.empty()) overlay.push_back(&canvas);
+    if (overlay.empty()) return;
+    // Screen pixels, y down, to clip space.
+    glm::mat4 pixels(1.0f);
+    pixels[0][0] = 2.0f / static_cast<float>(std::max(1, frame.Width));
+    pixels[1][1] = -2.0f / static_cast<float>(std::max(1, frame.Height));
+    pixels[3][0] = -1.0f;
+    pixels[3][1] = 1.0f;
+    DrawCanvases(overlay, pixels, false, frame.Height);
 }
 
 void GlBackend::DrawCanvases(const std::vector<const UI::CanvasDraw*>& canvases, const glm::mat4& projection, bool world,

@@ -1,6 +1,7 @@
 #include "platform/render/Material.h"
 
 #include "platform/core/Log.h"
+#include "platform/scene/EnumNames.h"
 
 #include <atomic>
 #include <fstream>
@@ -11,6 +12,9 @@ namespace Engine {
 namespace {
 
 using Kind = MaterialProperty::Kind;
+
+constexpr auto BLEND_MODES = MakeEnumNames<BlendMode>(
+    {{BlendMode::Opaque, "opaque"}, {BlendMode::Alpha, "alpha"}, {BlendMode::Additive, "additive"}});
 
 MaterialProperty Number(std::string name, float value) { return {std::move(name), Kind::Float, {value, 0, 0, 0}, nullptr}; }
 MaterialProperty Vector(std::string name, glm::vec4 value) { return {std::move(name), Kind::Vector, value, nullptr}; }
@@ -110,24 +114,8 @@ bool ReadPropertyValue(Material& material, const std::string& name, const Json& 
 
 } // namespace
 
-bool EnumFromName(std::string_view name, BlendMode& value)
-{
-    if (name == "opaque") value = BlendMode::Opaque;
-    else if (name == "alpha") value = BlendMode::Alpha;
-    else if (name == "additive") value = BlendMode::Additive;
-    else return false;
-    return true;
-}
-
-const char* EnumName(BlendMode value)
-{
-    switch (value) {
-    case BlendMode::Opaque: return "opaque";
-    case BlendMode::Alpha: return "alpha";
-    case BlendMode::Additive: return "additive";
-    }
-    return "";
-}
+bool EnumFromName(std::string_view name, BlendMode& value) { return BLEND_MODES.Parse(name, value); }
+const char* EnumName(BlendMode value) { return BLEND_MODES.Name(value); }
 
 namespace Shaders {
 

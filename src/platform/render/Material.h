@@ -20,8 +20,8 @@
 //   "Particles", "Particles/Additive"  vertex colour times a soft disc (or _MainTex)
 // An unknown shader or material name is logged and drawn with the magenta fallback.
 #include "platform/core/Color.h"
+#include "platform/render/DrawList.h"
 #include "platform/scene/Reflect.h"
-#include "platform/ui/DrawList.h"
 
 #include <glm/glm.hpp>
 

@@ -1,6 +1,7 @@
 #include "platform/render/Mesh.h"
 
 #include "platform/core/Log.h"
+#include "platform/scene/EnumNames.h"
 
 #include <fmt/format.h>
 #include <glm/gtc/constants.hpp>
@@ -53,7 +54,7 @@ void Mesh::Changed()
 
 namespace {
 
-constexpr std::array<std::pair<PrimitiveType, const char*>, 8> PRIMITIVE_NAMES = {{
+constexpr auto PRIMITIVE_NAMES = MakeEnumNames<PrimitiveType>({
     {PrimitiveType::Box, "box"},
     {PrimitiveType::Wedge, "wedge"},
     {PrimitiveType::Capsule, "capsule"},
@@ -62,7 +63,7 @@ constexpr std::array<std::pair<PrimitiveType, const char*>, 8> PRIMITIVE_NAMES =
     {PrimitiveType::Sphere, "sphere"},
     {PrimitiveType::Quad, "quad"},
     {PrimitiveType::Extrusion, "extrusion"},
-}};
+});
 
 constexpr float TAU = glm::two_pi<float>();
 
@@ -215,22 +216,8 @@ std::vector<std::array<size_t, 3>> Triangulate(const std::vector<glm::vec2>& poi
 
 } // namespace
 
-bool EnumFromName(std::string_view name, PrimitiveType& value)
-{
-    for (auto& [type, label] : PRIMITIVE_NAMES)
-        if (name == label) {
-            value = type;
-            return true;
-        }
-    return false;
-}
-
-const char* EnumName(PrimitiveType value)
-{
-    for (auto& [type, label] : PRIMITIVE_NAMES)
-        if (type == value) return label;
-    return "";
-}
+bool EnumFromName(std::string_view name, PrimitiveType& value) { return PRIMITIVE_NAMES.Parse(name, value); }
+const char* EnumName(PrimitiveType value) { return PRIMITIVE_NAMES.Name(value); }
 
 namespace Primitives {
 

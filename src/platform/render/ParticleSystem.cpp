@@ -1,5 +1,6 @@
 #include "platform/render/ParticleSystem.h"
 
+#include "platform/scene/EnumNames.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Reflect.h"
 #include "platform/scene/Runtime.h"
@@ -22,32 +23,13 @@ constexpr float GRAVITY = 9.81f;
 constexpr float EPSILON = 1e-4f;
 uint32_t g_nextSeed = 0x5eed;
 
-template <class E, size_t N>
-bool FromTable(const std::pair<E, const char*> (&table)[N], std::string_view name, E& value)
-{
-    for (auto& [entry, label] : table)
-        if (name == label) {
-            value = entry;
-            return true;
-        }
-    return false;
-}
-
-template <class E, size_t N>
-const char* ToName(const std::pair<E, const char*> (&table)[N], E value)
-{
-    for (auto& [entry, label] : table)
-        if (entry == value) return label;
-    return "";
-}
-
-const std::pair<SimulationSpace, const char*> SPACE_NAMES[] = {{SimulationSpace::Local, "local"},
-                                                               {SimulationSpace::World, "world"}};
-const std::pair<EmitterShape, const char*> SHAPE_NAMES[] = {
-    {EmitterShape::Point, "point"}, {EmitterShape::Sphere, "sphere"}, {EmitterShape::Hemisphere, "hemisphere"},
-    {EmitterShape::Cone, "cone"},   {EmitterShape::Box, "box"},       {EmitterShape::Circle, "circle"}};
-const std::pair<StopAction, const char*> STOP_NAMES[] = {
-    {StopAction::None, "none"}, {StopAction::Disable, "disable"}, {StopAction::Destroy, "destroy"}};
+constexpr auto SPACE_NAMES =
+    MakeEnumNames<SimulationSpace>({{SimulationSpace::Local, "local"}, {SimulationSpace::World, "world"}});
+constexpr auto SHAPE_NAMES = MakeEnumNames<EmitterShape>(
+    {{EmitterShape::Point, "point"}, {EmitterShape::Sphere, "sphere"}, {EmitterShape::Hemisphere, "hemisphere"},
+     {EmitterShape::Cone, "cone"},   {EmitterShape::Box, "box"},       {EmitterShape::Circle, "circle"}});
+constexpr auto STOP_NAMES = MakeEnumNames<StopAction>(
+    {{StopAction::None, "none"}, {StopAction::Disable, "disable"}, {StopAction::Destroy, "destroy"}});
 
 template <class Key, class Value, class Get>
 Value Evaluate(const std::vector<Key>& keys, float t, Value fallback, Get get)
@@ -65,12 +47,12 @@ Value Evaluate(const std::vector<Key>& keys, float t, Value fallback, Get get)
 
 } // namespace
 
-bool EnumFromName(std::string_view name, SimulationSpace& value) { return FromTable(SPACE_NAMES, name, value); }
-const char* EnumName(SimulationSpace value) { return ToName(SPACE_NAMES, value); }
-bool EnumFromName(std::string_view name, EmitterShape& value) { return FromTable(SHAPE_NAMES, name, value); }
-const char* EnumName(EmitterShape value) { return ToName(SHAPE_NAMES, value); }
-bool EnumFromName(std::string_view name, StopAction& value) { return FromTable(STOP_NAMES, name, value); }
-const char* EnumName(StopAction value) { return ToName(STOP_NAMES, value); }
+bool EnumFromName(std::string_view name, SimulationSpace& value) { return SPACE_NAMES.Parse(name, value); }
+const char* EnumName(SimulationSpace value) { return SPACE_NAMES.Name(value); }
+bool EnumFromName(std::string_view name, EmitterShape& value) { return SHAPE_NAMES.Parse(name, value); }
+const char* EnumName(EmitterShape value) { return SHAPE_NAMES.Name(value); }
+bool EnumFromName(std::string_view name, StopAction& value) { return STOP_NAMES.Parse(name, value); }
+const char* EnumName(StopAction value) { return STOP_NAMES.Name(value); }
 
 void ParticleBurst::Reflect(Reflector& r)
 {

@@ -1,5 +1,6 @@
 #include "platform/render/Video.h"
 
+#include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/input/SdlEvents.h"
@@ -7,6 +8,7 @@
 #include "platform/render/GlBackend.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/EnumNames.h"
 #include "platform/scene/Runtime.h"
 #include "platform/scene/Time.h"
 
@@ -23,15 +25,8 @@ constexpr Uint32 SUBSYSTEMS = SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECO
 // Drivers SDL falls back to when there is no display: they make no visible window.
 bool IsDisplayless(std::string_view driver) { return driver == "offscreen" || driver == "dummy" || driver == "evdev"; }
 
-const char* ModeName(Mode mode)
-{
-    switch (mode) {
-    case Mode::Headless: return "headless";
-    case Mode::Offscreen: return "offscreen";
-    case Mode::Window: return "window";
-    }
-    return "";
-}
+constexpr auto MODE_NAMES =
+    MakeEnumNames<Mode>({{Mode::Headless, "headless"}, {Mode::Offscreen, "offscreen"}, {Mode::Window, "window"}});
 
 // Presents each frame and takes the --screenshot picture. It runs after the end-of-frame
 // waits, so a capture made there (the share card) still sees the frame that was drawn.
@@ -130,7 +125,8 @@ bool StartVideo(const VideoSettings& settings)
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (!offscreen) flags |= SDL_WINDOW_RESIZABLE | (settings.Fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    g_video.Window = SDL_CreateWindow(settings.Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    const std::string& title = settings.Title.empty() ? Application().Title : settings.Title;
+    g_video.Window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                       settings.Width, settings.Height, flags);
     if (!g_video.Window) return Fail(SDL_GetError());
     g_video.Context = SDL_GL_CreateContext(g_video.Window);
@@ -145,7 +141,7 @@ bool StartVideo(const VideoSettings& settings)
     g_video.Running = settings.Mode;
     UpdateScreenSize();
     Runtime::Get().AddSystem(&g_video);
-    Log::Info("video: {} {}x{} on {} ({})", ModeName(settings.Mode), Screen::Width(), Screen::Height(),
+    Log::Info("video: {} {}x{} on {} ({})", MODE_NAMES.Name(settings.Mode), Screen::Width(), Screen::Height(),
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)), driver ? driver : "?");
     return true;
 }

@@ -15,7 +15,8 @@ struct VideoSettings {
     int Width = 1280;
     int Height = 720;
     bool Fullscreen = false;
-    std::string Title = "Zapatilo";
+    // Empty: the application's title (Engine::Application()).
+    std::string Title;
     // Write a PNG of the first frame rendered at or after ScreenshotAt seconds of game time, then quit.
     std::optional<std::filesystem::path> Screenshot;
     double ScreenshotAt = 0.0;

@@ -42,6 +42,7 @@ class Reflector;
 
 // Enumerations whose values content may write by name: declare, next to the enumeration,
 //   bool EnumFromName(std::string_view name, E& value);  const char* EnumName(E value);
+// and define both from one EnumNames table (EnumNames.h).
 template <class T>
 concept NamedEnum = std::is_enum_v<T> && requires(T value, std::string_view name) {
     { EnumFromName(name, value) } -> std::same_as<bool>;

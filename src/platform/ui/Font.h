@@ -8,7 +8,7 @@
 // Layout measures in unscaled font units, so the same text lays out identically in a window
 // and headless; glyphs are rasterised into atlas textures only for drawing, at a size bucket
 // near the size on screen.
-#include "platform/ui/DrawList.h"
+#include "platform/render/DrawList.h"
 
 #include <cstdint>
 #include <filesystem>

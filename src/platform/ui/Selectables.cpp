@@ -1,6 +1,7 @@
 #include "platform/ui/Selectables.h"
 
 #include "platform/core/Log.h"
+#include "platform/scene/EnumNames.h"
 #include "platform/scene/Prefab.h"
 #include "platform/scene/Reflect.h"
 #include "platform/scene/Runtime.h"
@@ -13,24 +14,15 @@
 namespace Engine::UI {
 namespace {
 
-constexpr const char* TRANSITIONS[] = {"None", "ColorTint"};
-constexpr const char* DIRECTIONS[] = {"LeftToRight", "RightToLeft", "BottomToTop", "TopToBottom"};
-constexpr const char* MOVEMENTS[] = {"Unrestricted", "Elastic", "Clamped"};
-
-template <class E, size_t N>
-bool FromNames(const char* const (&names)[N], std::string_view name, E& value)
-{
-    for (size_t i = 0; i < N; ++i)
-        if (name == names[i]) return value = static_cast<E>(i), true;
-    return false;
-}
-
-template <class E, size_t N>
-const char* ToName(const char* const (&names)[N], E value)
-{
-    auto i = static_cast<size_t>(value);
-    return i < N ? names[i] : "";
-}
+constexpr auto TRANSITIONS =
+    MakeEnumNames<Transition>({{Transition::None, "None"}, {Transition::ColorTint, "ColorTint"}});
+constexpr auto DIRECTIONS = MakeEnumNames<SliderDirection>({{SliderDirection::LeftToRight, "LeftToRight"},
+                                                            {SliderDirection::RightToLeft, "RightToLeft"},
+                                                            {SliderDirection::BottomToTop, "BottomToTop"},
+                                                            {SliderDirection::TopToBottom, "TopToBottom"}});
+constexpr auto MOVEMENTS = MakeEnumNames<MovementType>({{MovementType::Unrestricted, "Unrestricted"},
+                                                        {MovementType::Elastic, "Elastic"},
+                                                        {MovementType::Clamped, "Clamped"}});
 
 // The critically damped spring content uses to settle back inside its bounds.
 float SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime)
@@ -82,12 +74,12 @@ std::optional<std::string> PathBelow(const Transform& root, const Transform& tar
 
 } // namespace
 
-bool EnumFromName(std::string_view name, Transition& value) { return FromNames(TRANSITIONS, name, value); }
-const char* EnumName(Transition value) { return ToName(TRANSITIONS, value); }
-bool EnumFromName(std::string_view name, SliderDirection& value) { return FromNames(DIRECTIONS, name, value); }
-const char* EnumName(SliderDirection value) { return ToName(DIRECTIONS, value); }
-bool EnumFromName(std::string_view name, MovementType& value) { return FromNames(MOVEMENTS, name, value); }
-const char* EnumName(MovementType value) { return ToName(MOVEMENTS, value); }
+bool EnumFromName(std::string_view name, Transition& value) { return TRANSITIONS.Parse(name, value); }
+const char* EnumName(Transition value) { return TRANSITIONS.Name(value); }
+bool EnumFromName(std::string_view name, SliderDirection& value) { return DIRECTIONS.Parse(name, value); }
+const char* EnumName(SliderDirection value) { return DIRECTIONS.Name(value); }
+bool EnumFromName(std::string_view name, MovementType& value) { return MOVEMENTS.Parse(name, value); }
+const char* EnumName(MovementType value) { return MOVEMENTS.Name(value); }
 
 void ColorBlock::Reflect(Reflector& r)
 {

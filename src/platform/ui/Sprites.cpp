@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
+#include "platform/ui/SpritePaint.h"
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
@@ -14,13 +15,10 @@
 #pragma GCC diagnostic pop
 
 #include <glm/glm.hpp>
-#include <glm/gtc/constants.hpp>
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <initializer_list>
-#include <limits>
 #include <optional>
 #include <set>
 #include <unordered_map>
@@ -28,120 +26,19 @@
 namespace Engine::UI::Sprites {
 namespace {
 
-// ---- Drawing by code: signed distances, one pixel of soft edge -------------------------
-
-// Pixel columns X0 .. X1 - 1 and rows Y0 .. Y1 - 1, clipped to the picture when painted.
-struct PixelBox {
-    int X0, Y0, X1, Y1;
-};
-constexpr PixelBox EVERYWHERE{0, 0, std::numeric_limits<int>::max(), std::numeric_limits<int>::max()};
-
-// Where a shape drawn from `points` can cover anything: their bounding box grown by `reach`
-// pixels, with a pixel to spare. A polygon's distance outside it is at least the distance to
-// that box, and a circle is its one centre grown by its radius.
-PixelBox Around(const std::vector<glm::vec2>& points, float reach)
-{
-    glm::vec2 low = points.front(), high = points.front();
-    for (glm::vec2 p : points) {
-        low = glm::min(low, p);
-        high = glm::max(high, p);
-    }
-    return {static_cast<int>(std::floor(low.x - reach)) - 1, static_cast<int>(std::floor(low.y - reach)) - 1,
-            static_cast<int>(std::ceil(high.x + reach)) + 1, static_cast<int>(std::ceil(high.y + reach)) + 1};
-}
-PixelBox Around(std::initializer_list<glm::vec2> points, float reach) { return Around(std::vector<glm::vec2>(points), reach); }
-
-struct Paint {
-    int Width, Height;
-    std::vector<float> Rgba; // straight alpha
-
-    Paint(int width, int height) : Width(width), Height(height), Rgba(static_cast<size_t>(width) * height * 4, 0.0f) {}
-
-    // Layers `color` over what is there wherever `distance` (pixels, negative inside) says.
-    // A template rather than a std::function: it runs for every pixel. Only pixels `within`
-    // are worked out: outside it the distance must be at least half the softness.
-    template <class Distance>
-    void Fill(const Distance& distance, Color color, float softness = 1.0f, PixelBox within = EVERYWHERE)
-    {
-        const int x0 = std::max(within.X0, 0), x1 = std::min(within.X1, Width);
-        const int y0 = std::max(within.Y0, 0), y1 = std::min(within.Y1, Height);
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) {
-                glm::vec2 p(x + 0.5f, y + 0.5f);
-                float coverage = std::clamp(0.5f - distance(p) / softness, 0.0f, 1.0f) * color.a;
-                if (coverage <= 0.0f) continue;
-                float* px = &Rgba[(static_cast<size_t>(y) * Width + x) * 4];
-                float outA = coverage + px[3] * (1.0f - coverage);
-                for (int c = 0; c < 3; ++c) {
-                    float src = c == 0 ? color.r : c == 1 ? color.g : color.b;
-                    px[c] = outA > 0.0f ? (src * coverage + px[c] * px[3] * (1.0f - coverage)) / outA : 0.0f;
-                }
-                px[3] = outA;
-            }
-    }
-
-};
-
-float RoundedBox(glm::vec2 p, glm::vec2 center, glm::vec2 half, float radius)
-{
-    glm::vec2 q = glm::abs(p - center) - half + glm::vec2(radius);
-    return glm::length(glm::max(q, glm::vec2(0.0f))) + std::min(std::max(q.x, q.y), 0.0f) - radius;
-}
-
-float Circle(glm::vec2 p, glm::vec2 center, float radius) { return glm::length(p - center) - radius; }
-
-float Segment(glm::vec2 p, glm::vec2 a, glm::vec2 b, float radius)
-{
-    glm::vec2 pa = p - a, ba = b - a;
-    float h = std::clamp(glm::dot(pa, ba) / glm::dot(ba, ba), 0.0f, 1.0f);
-    return glm::length(pa - ba * h) - radius;
-}
-
-// Any simple polygon, points in order.
-float Polygon(glm::vec2 p, const std::vector<glm::vec2>& v)
-{
-    float d = glm::dot(p - v[0], p - v[0]);
-    float s = 1.0f;
-    for (size_t i = 0, j = v.size() - 1; i < v.size(); j = i, ++i) {
-        glm::vec2 e = v[j] - v[i], w = p - v[i];
-        glm::vec2 b = w - e * std::clamp(glm::dot(w, e) / glm::dot(e, e), 0.0f, 1.0f);
-        d = std::min(d, glm::dot(b, b));
-        bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
-        if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
-    }
-    return s * std::sqrt(d);
-}
-
-std::vector<glm::vec2> StarPoints(glm::vec2 center, float outer, float inner, int points)
-{
-    std::vector<glm::vec2> v;
-    for (int i = 0; i < points * 2; ++i) {
-        float angle = -glm::half_pi<float>() + glm::pi<float>() * static_cast<float>(i) / static_cast<float>(points);
-        float r = i % 2 == 0 ? outer : inner;
-        v.push_back(center + r * glm::vec2(std::cos(angle), std::sin(angle)));
-    }
-    return v;
-}
-
-std::vector<glm::vec2> Rotated(std::vector<glm::vec2> points, glm::vec2 center, float degrees)
-{
-    float a = glm::radians(degrees), c = std::cos(a), s = std::sin(a);
-    for (auto& p : points) {
-        glm::vec2 d = p - center;
-        p = center + glm::vec2(d.x * c - d.y * s, d.x * s + d.y * c);
-    }
-    return points;
-}
+using Painting::Around;
+using Painting::Canvas;
+using Painting::Circle;
+using Painting::Polygon;
+using Painting::Rotated;
+using Painting::RoundedBox;
+using Painting::Segment;
+using Painting::StarPoints;
 
 constexpr Color WHITE{1, 1, 1, 1};
-constexpr Color GOLD{1.0f, 0.78f, 0.24f, 1};
-constexpr Color GOLD_DARK{0.88f, 0.58f, 0.10f, 1};
-constexpr Color GOLD_LIGHT{1.0f, 0.90f, 0.55f, 1};
-constexpr Color RIBBON{0.89f, 0.07f, 0.11f, 1};
-constexpr Color RIBBON_DARK{0.66f, 0.04f, 0.08f, 1};
 
 // A right-pointing arrow inside a size x size square, turned by `degrees` (y down in the picture).
-void ArrowShape(Paint& paint, float size, float degrees)
+void ArrowShape(Canvas& paint, float size, float degrees)
 {
     glm::vec2 c(size * 0.5f);
     std::vector<glm::vec2> arrow = {{size * 0.14f, size * 0.40f}, {size * 0.55f, size * 0.40f}, {size * 0.55f, size * 0.18f},
@@ -155,28 +52,28 @@ struct BuiltIn {
     const char* Name;
     int Width, Height;
     glm::vec4 Border;
-    void (*Draw)(Paint&);
+    void (*Draw)(Canvas&);
 };
 
 const std::vector<BuiltIn>& BuiltIns()
 {
     static const std::vector<BuiltIn> builtIns = {
-        {"UI/White", 8, 8, {0, 0, 0, 0}, [](Paint& p) { p.Fill([](glm::vec2) { return -10.0f; }, WHITE); }},
+        {"UI/White", 8, 8, {0, 0, 0, 0}, [](Canvas& p) { p.Fill([](glm::vec2) { return -10.0f; }, WHITE); }},
         {"UI/Panel", 96, 96, {32, 32, 32, 32},
-         [](Paint& p) { p.Fill([](glm::vec2 q) { return RoundedBox(q, {48, 48}, {47, 47}, 28); }, WHITE); }},
+         [](Canvas& p) { p.Fill([](glm::vec2 q) { return RoundedBox(q, {48, 48}, {47, 47}, 28); }, WHITE); }},
         {"UI/PanelSmall", 48, 48, {16, 16, 16, 16},
-         [](Paint& p) { p.Fill([](glm::vec2 q) { return RoundedBox(q, {24, 24}, {23, 23}, 12); }, WHITE); }},
+         [](Canvas& p) { p.Fill([](glm::vec2 q) { return RoundedBox(q, {24, 24}, {23, 23}, 12); }, WHITE); }},
         {"UI/PanelOutline", 96, 96, {32, 32, 32, 32},
-         [](Paint& p) { p.Fill([](glm::vec2 q) { return std::abs(RoundedBox(q, {48, 48}, {44, 44}, 26)) - 3.0f; }, WHITE); }},
+         [](Canvas& p) { p.Fill([](glm::vec2 q) { return std::abs(RoundedBox(q, {48, 48}, {44, 44}, 26)) - 3.0f; }, WHITE); }},
         {"UI/Pill", 128, 64, {32, 32, 32, 32},
-         [](Paint& p) { p.Fill([](glm::vec2 q) { return RoundedBox(q, {64, 32}, {63, 31}, 31); }, WHITE); }},
+         [](Canvas& p) { p.Fill([](glm::vec2 q) { return RoundedBox(q, {64, 32}, {63, 31}, 31); }, WHITE); }},
         {"UI/Shadow", 128, 128, {48, 48, 48, 48},
-         [](Paint& p) { p.Fill([](glm::vec2 q) { return RoundedBox(q, {64, 64}, {40, 40}, 24) + 12.0f; }, {0, 0, 0, 0.6f}, 24.0f); }},
-        {"UI/Circle", 128, 128, {0, 0, 0, 0}, [](Paint& p) { p.Fill([](glm::vec2 q) { return Circle(q, {64, 64}, 63); }, WHITE); }},
+         [](Canvas& p) { p.Fill([](glm::vec2 q) { return RoundedBox(q, {64, 64}, {40, 40}, 24) + 12.0f; }, {0, 0, 0, 0.6f}, 24.0f); }},
+        {"UI/Circle", 128, 128, {0, 0, 0, 0}, [](Canvas& p) { p.Fill([](glm::vec2 q) { return Circle(q, {64, 64}, 63); }, WHITE); }},
         {"UI/Ring", 128, 128, {0, 0, 0, 0},
-         [](Paint& p) { p.Fill([](glm::vec2 q) { return std::abs(Circle(q, {64, 64}, 57)) - 6.0f; }, WHITE); }},
+         [](Canvas& p) { p.Fill([](glm::vec2 q) { return std::abs(Circle(q, {64, 64}, 57)) - 6.0f; }, WHITE); }},
         {"UI/GradientUp", 8, 256, {0, 0, 0, 0},
-         [](Paint& p) {
+         [](Canvas& p) {
              // Opaque at the bottom, clear at the top.
              for (int y = 0; y < p.Height; ++y)
                  for (int x = 0; x < p.Width; ++x) {
@@ -186,7 +83,7 @@ const std::vector<BuiltIn>& BuiltIns()
                  }
          }},
         {"UI/GradientDown", 8, 256, {0, 0, 0, 0},
-         [](Paint& p) {
+         [](Canvas& p) {
              for (int y = 0; y < p.Height; ++y)
                  for (int x = 0; x < p.Width; ++x) {
                      float* px = &p.Rgba[(static_cast<size_t>(y) * p.Width + x) * 4];
@@ -194,65 +91,40 @@ const std::vector<BuiltIn>& BuiltIns()
                      px[3] = 1.0f - (y + 0.5f) / static_cast<float>(p.Height);
                  }
          }},
-        {"UI/Coin", 128, 128, {0, 0, 0, 0},
-         [](Paint& p) {
-             p.Fill([](glm::vec2 q) { return Circle(q, {64, 64}, 62); }, GOLD_DARK);
-             p.Fill([](glm::vec2 q) { return Circle(q, {64, 60}, 54); }, GOLD);
-             p.Fill([](glm::vec2 q) { return std::abs(Circle(q, {64, 60}, 44)) - 2.5f; }, GOLD_DARK);
-             auto star = StarPoints({64, 60}, 30, 13, 5);
-             p.Fill([&](glm::vec2 q) { return Polygon(q, star); }, GOLD_LIGHT, 1.0f, Around(star, 0.5f));
-         }},
-        {"UI/Medal", 128, 128, {0, 0, 0, 0},
-         [](Paint& p) {
-             std::vector<glm::vec2> left = {{30, 0}, {58, 0}, {70, 60}, {46, 66}};
-             std::vector<glm::vec2> right = {{70, 0}, {98, 0}, {82, 66}, {58, 60}};
-             p.Fill([&](glm::vec2 q) { return Polygon(q, left); }, RIBBON, 1.0f, Around(left, 0.5f));
-             p.Fill([&](glm::vec2 q) { return Polygon(q, right); }, RIBBON_DARK, 1.0f, Around(right, 0.5f));
-             p.Fill([](glm::vec2 q) { return Circle(q, {64, 84}, 42); }, GOLD_DARK, 1.0f, Around({{64, 84}}, 42.5f));
-             p.Fill([](glm::vec2 q) { return Circle(q, {64, 82}, 36); }, GOLD, 1.0f, Around({{64, 82}}, 36.5f));
-             auto star = StarPoints({64, 82}, 24, 10, 5);
-             p.Fill([&](glm::vec2 q) { return Polygon(q, star); }, GOLD_LIGHT, 1.0f, Around(star, 0.5f));
-         }},
-        {"UI/MedalSocket", 128, 128, {0, 0, 0, 0},
-         [](Paint& p) {
-             p.Fill([](glm::vec2 q) { return Circle(q, {64, 84}, 42); }, {0, 0, 0, 0.25f}, 1.0f, Around({{64, 84}}, 42.5f));
-             p.Fill([](glm::vec2 q) { return std::abs(Circle(q, {64, 84}, 38)) - 3.0f; }, {1, 1, 1, 0.6f}, 1.0f,
-                    Around({{64, 84}}, 41.5f));
-         }},
         {"UI/Star", 128, 128, {0, 0, 0, 0},
-         [](Paint& p) {
+         [](Canvas& p) {
              auto star = StarPoints({64, 68}, 60, 25, 5);
              p.Fill([&](glm::vec2 q) { return Polygon(q, star) - 2.0f; }, WHITE, 1.0f, Around(star, 2.5f));
          }},
-        {"UI/Arrow", 128, 128, {0, 0, 0, 0}, [](Paint& p) { ArrowShape(p, 128, 0); }},
-        {"UI/ArrowLeft", 128, 128, {0, 0, 0, 0}, [](Paint& p) { ArrowShape(p, 128, 180); }},
-        {"UI/ArrowUp", 128, 128, {0, 0, 0, 0}, [](Paint& p) { ArrowShape(p, 128, -90); }},
-        {"UI/ArrowDown", 128, 128, {0, 0, 0, 0}, [](Paint& p) { ArrowShape(p, 128, 90); }},
+        {"UI/Arrow", 128, 128, {0, 0, 0, 0}, [](Canvas& p) { ArrowShape(p, 128, 0); }},
+        {"UI/ArrowLeft", 128, 128, {0, 0, 0, 0}, [](Canvas& p) { ArrowShape(p, 128, 180); }},
+        {"UI/ArrowUp", 128, 128, {0, 0, 0, 0}, [](Canvas& p) { ArrowShape(p, 128, -90); }},
+        {"UI/ArrowDown", 128, 128, {0, 0, 0, 0}, [](Canvas& p) { ArrowShape(p, 128, 90); }},
         {"UI/Chevron", 128, 128, {0, 0, 0, 0},
-         [](Paint& p) {
+         [](Canvas& p) {
              p.Fill([](glm::vec2 q) { return std::min(Segment(q, {44, 24}, {84, 64}, 11), Segment(q, {84, 64}, {44, 104}, 11)); }, WHITE);
          }},
         {"UI/Pause", 128, 128, {0, 0, 0, 0},
-         [](Paint& p) {
+         [](Canvas& p) {
              p.Fill([](glm::vec2 q) {
                  return std::min(RoundedBox(q, {44, 64}, {13, 44}, 8), RoundedBox(q, {84, 64}, {13, 44}, 8));
              }, WHITE);
          }},
         {"UI/Play", 128, 128, {0, 0, 0, 0},
-         [](Paint& p) {
+         [](Canvas& p) {
              std::vector<glm::vec2> triangle = {{38, 22}, {104, 64}, {38, 106}};
              p.Fill([&](glm::vec2 q) { return Polygon(q, triangle) - 6.0f; }, WHITE, 1.0f, Around(triangle, 6.5f));
          }},
         {"UI/Check", 128, 128, {0, 0, 0, 0},
-         [](Paint& p) {
+         [](Canvas& p) {
              p.Fill([](glm::vec2 q) { return std::min(Segment(q, {22, 66}, {50, 94}, 11), Segment(q, {50, 94}, {106, 34}, 11)); }, WHITE);
          }},
         {"UI/Cross", 128, 128, {0, 0, 0, 0},
-         [](Paint& p) {
+         [](Canvas& p) {
              p.Fill([](glm::vec2 q) { return std::min(Segment(q, {30, 30}, {98, 98}, 11), Segment(q, {98, 30}, {30, 98}, 11)); }, WHITE);
          }},
         {"UI/Lock", 128, 128, {0, 0, 0, 0},
-         [](Paint& p) {
+         [](Canvas& p) {
              p.Fill([](glm::vec2 q) {
                  float shackle = std::abs(Circle(q, {64, 50}, 26)) - 7.0f;
                  if (q.y > 50) shackle = std::max(shackle, std::min(std::abs(q.x - 38.0f), std::abs(q.x - 90.0f)) - 7.0f);
@@ -260,13 +132,8 @@ const std::vector<BuiltIn>& BuiltIns()
              }, WHITE);
              p.Fill([](glm::vec2 q) { return std::min(Circle(q, {64, 80}, 8), RoundedBox(q, {64, 94}, {4, 12}, 3)); }, {0.2f, 0.2f, 0.2f, 1});
          }},
-        {"UI/Exclamation", 128, 128, {0, 0, 0, 0},
-         [](Paint& p) {
-             p.Fill([](glm::vec2 q) { return Circle(q, {64, 64}, 60); }, RIBBON);
-             p.Fill([](glm::vec2 q) { return std::min(Segment(q, {64, 28}, {64, 74}, 9), Circle(q, {64, 98}, 10)); }, WHITE);
-         }},
         {"UI/Note", 128, 128, {0, 0, 0, 0},
-         [](Paint& p) {
+         [](Canvas& p) {
              p.Fill([](glm::vec2 q) {
                  glm::vec2 d = q - glm::vec2(48, 96);
                  float head = glm::length(glm::vec2(d.x * 0.8f + d.y * 0.45f, d.y - d.x * 0.2f)) - 20.0f;
@@ -276,14 +143,14 @@ const std::vector<BuiltIn>& BuiltIns()
              }, WHITE);
          }},
         {"UI/Heart", 128, 128, {0, 0, 0, 0},
-         [](Paint& p) {
+         [](Canvas& p) {
              std::vector<glm::vec2> bottom = {{14, 54}, {114, 54}, {64, 112}};
              p.Fill([&](glm::vec2 q) {
                  return std::min({Circle(q, {40, 46}, 28), Circle(q, {88, 46}, 28), Polygon(q, bottom) - 2.0f});
              }, WHITE);
          }},
         {"UI/Retry", 128, 128, {0, 0, 0, 0},
-         [](Paint& p) {
+         [](Canvas& p) {
              p.Fill([](glm::vec2 q) {
                  glm::vec2 d = q - glm::vec2(64, 64);
                  float ring = std::abs(glm::length(d) - 38.0f) - 9.0f;
@@ -294,14 +161,14 @@ const std::vector<BuiltIn>& BuiltIns()
              p.Fill([&](glm::vec2 q) { return Polygon(q, head) - 2.0f; }, WHITE, 1.0f, Around(head, 2.5f));
          }},
         {"UI/Share", 128, 128, {0, 0, 0, 0},
-         [](Paint& p) {
+         [](Canvas& p) {
              p.Fill([](glm::vec2 q) {
                  float links = std::min(Segment(q, {36, 64}, {92, 30}, 6), Segment(q, {36, 64}, {92, 98}, 6));
                  return std::min({links, Circle(q, {36, 64}, 18), Circle(q, {92, 30}, 18), Circle(q, {92, 98}, 18)});
              }, WHITE);
          }},
         {"UI/Missing", 64, 64, {0, 0, 0, 0},
-         [](Paint& p) {
+         [](Canvas& p) {
              for (int y = 0; y < p.Height; ++y)
                  for (int x = 0; x < p.Width; ++x) {
                      float* px = &p.Rgba[(static_cast<size_t>(y) * p.Width + x) * 4];
@@ -346,11 +213,9 @@ std::shared_ptr<const Sprite> DrawBuiltIn(std::string_view name)
 {
     for (const BuiltIn& builtIn : BuiltIns()) {
         if (name != builtIn.Name) continue;
-        Paint paint(builtIn.Width, builtIn.Height);
-        builtIn.Draw(paint);
-        auto sprite = FromPixels(builtIn.Name, builtIn.Width, builtIn.Height, paint.Rgba);
-        sprite->Border = builtIn.Border;
-        return sprite;
+        Canvas canvas(builtIn.Width, builtIn.Height);
+        builtIn.Draw(canvas);
+        return canvas.ToSprite(builtIn.Name, builtIn.Border);
     }
     return nullptr;
 }

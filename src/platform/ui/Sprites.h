@@ -1,10 +1,11 @@
 #pragma once
 // Sprites by name. The interface has a look before any art exists: rounded panels, circles,
-// coins, medals, arrows and icons are drawn by code on first use ("UI/Panel", "UI/Coin", ...;
-// BuiltInSpriteNames() lists them). Other names are looked up as PNG files under
-// content/sprites/ (the content build writes them there), or registered by code. A name that
-// is found nowhere is logged once and drawn as a visible checkerboard, never a crash.
-#include "platform/ui/DrawList.h"
+// arrows and icons are drawn by code on first use ("UI/Panel", "UI/Arrow", ...;
+// BuiltInSpriteNames() lists them); game code draws its own through RegisterPainter (with
+// SpritePaint.h). Other names are looked up as PNG files under content/sprites/ (the content
+// build writes them there), or registered by code. A name that is found nowhere is logged
+// once and drawn as a visible checkerboard, never a crash.
+#include "platform/render/DrawList.h"
 
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>

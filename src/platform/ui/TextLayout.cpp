@@ -1,5 +1,6 @@
 #include "platform/ui/TextLayout.h"
 
+#include "platform/scene/EnumNames.h"
 #include "platform/ui/Font.h"
 
 #include <algorithm>
@@ -11,9 +12,19 @@
 namespace Engine::UI {
 namespace {
 
-constexpr const char* ANCHORS[] = {"UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
-                                   "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight"};
-constexpr const char* STYLES[] = {"Normal", "Bold", "Italic", "BoldItalic"};
+constexpr auto ANCHORS = MakeEnumNames<TextAnchor>({{TextAnchor::UpperLeft, "UpperLeft"},
+                                                    {TextAnchor::UpperCenter, "UpperCenter"},
+                                                    {TextAnchor::UpperRight, "UpperRight"},
+                                                    {TextAnchor::MiddleLeft, "MiddleLeft"},
+                                                    {TextAnchor::MiddleCenter, "MiddleCenter"},
+                                                    {TextAnchor::MiddleRight, "MiddleRight"},
+                                                    {TextAnchor::LowerLeft, "LowerLeft"},
+                                                    {TextAnchor::LowerCenter, "LowerCenter"},
+                                                    {TextAnchor::LowerRight, "LowerRight"}});
+constexpr auto STYLES = MakeEnumNames<FontStyle>({{FontStyle::Normal, "Normal"},
+                                                 {FontStyle::Bold, "Bold"},
+                                                 {FontStyle::Italic, "Italic"},
+                                                 {FontStyle::BoldItalic, "BoldItalic"}});
 
 // Longest tag looked at; anything longer is text.
 constexpr size_t MAX_TAG_LENGTH = 48;
@@ -292,28 +303,10 @@ TextLayoutResult Arrange(const std::vector<StyledChar>& chars, const TextSetting
 
 } // namespace
 
-bool EnumFromName(std::string_view name, TextAnchor& value)
-{
-    for (size_t i = 0; i < std::size(ANCHORS); ++i)
-        if (name == ANCHORS[i]) return value = static_cast<TextAnchor>(i), true;
-    return false;
-}
-const char* EnumName(TextAnchor value)
-{
-    auto i = static_cast<size_t>(value);
-    return i < std::size(ANCHORS) ? ANCHORS[i] : "";
-}
-bool EnumFromName(std::string_view name, FontStyle& value)
-{
-    for (size_t i = 0; i < std::size(STYLES); ++i)
-        if (name == STYLES[i]) return value = static_cast<FontStyle>(i), true;
-    return false;
-}
-const char* EnumName(FontStyle value)
-{
-    auto i = static_cast<size_t>(value);
-    return i < std::size(STYLES) ? STYLES[i] : "";
-}
+bool EnumFromName(std::string_view name, TextAnchor& value) { return ANCHORS.Parse(name, value); }
+const char* EnumName(TextAnchor value) { return ANCHORS.Name(value); }
+bool EnumFromName(std::string_view name, FontStyle& value) { return STYLES.Parse(name, value); }
+const char* EnumName(FontStyle value) { return STYLES.Name(value); }
 
 std::vector<StyledChar> ParseText(std::string_view text, bool rich, float size, FontStyle style)
 {

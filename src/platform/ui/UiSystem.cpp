@@ -6,9 +6,9 @@
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/input/Input.h"
+#include "platform/render/DrawList.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/scene/Runtime.h"
-#include "platform/ui/DrawList.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Widgets.h"
 
@@ -187,12 +187,16 @@ void Classify(const GameObject& object, NodeParts& parts)
     }
 }
 
+class UiSystem;
+UiSystem& System();
+
 class UiSystem final : public FrameSystem {
 public:
     UiSystem()
     {
         Runtime::Get().AddSystem(this);
         Input::SetPointerOverInterfaceQuery([](glm::vec2 point) { return EventSystem::IsPointOverInterface(point); });
+        Detail::SetDrawListSource([]() -> const std::vector<CanvasDraw>& { return System().DrawList(); });
     }
     ~UiSystem() override { Runtime::Get().RemoveSystem(this); }
 
@@ -655,8 +659,6 @@ void UiSystem::OnInput()
 }
 
 } // namespace
-
-const std::vector<CanvasDraw>& FrameDrawList() { return System().DrawList(); }
 
 namespace Detail {
 void RegisterCanvas(Canvas& canvas) { System().Register(canvas); }

@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
+#include "platform/scene/EnumNames.h"
 #include "platform/scene/Reflect.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Sprites.h"
@@ -14,31 +15,24 @@
 namespace Engine::UI {
 namespace {
 
-template <class E, size_t N>
-bool FromNames(const char* const (&names)[N], std::string_view name, E& value)
-{
-    for (size_t i = 0; i < N; ++i)
-        if (name == names[i]) {
-            value = static_cast<E>(i);
-            return true;
-        }
-    return false;
-}
-
-template <class E, size_t N>
-const char* ToName(const char* const (&names)[N], E value)
-{
-    auto index = static_cast<size_t>(value);
-    return index < N ? names[index] : "";
-}
-
-constexpr const char* RENDER_MODES[] = {"ScreenSpaceOverlay", "ScreenSpaceCamera", "WorldSpace"};
-constexpr const char* SCALE_MODES[] = {"ConstantPixelSize", "ScaleWithScreenSize"};
-constexpr const char* MATCH_MODES[] = {"MatchWidthOrHeight", "Expand", "Shrink"};
-constexpr const char* IMAGE_TYPES[] = {"Simple", "Sliced", "Tiled", "Filled"};
-constexpr const char* FILL_METHODS[] = {"Horizontal", "Vertical"};
-constexpr const char* HORIZONTAL_MODES[] = {"Wrap", "Overflow"};
-constexpr const char* VERTICAL_MODES[] = {"Truncate", "Overflow"};
+constexpr auto RENDER_MODES = MakeEnumNames<RenderMode>({{RenderMode::ScreenSpaceOverlay, "ScreenSpaceOverlay"},
+                                                         {RenderMode::ScreenSpaceCamera, "ScreenSpaceCamera"},
+                                                         {RenderMode::WorldSpace, "WorldSpace"}});
+constexpr auto SCALE_MODES = MakeEnumNames<ScaleMode>(
+    {{ScaleMode::ConstantPixelSize, "ConstantPixelSize"}, {ScaleMode::ScaleWithScreenSize, "ScaleWithScreenSize"}});
+constexpr auto MATCH_MODES = MakeEnumNames<ScreenMatchMode>({{ScreenMatchMode::MatchWidthOrHeight, "MatchWidthOrHeight"},
+                                                             {ScreenMatchMode::Expand, "Expand"},
+                                                             {ScreenMatchMode::Shrink, "Shrink"}});
+constexpr auto IMAGE_TYPES = MakeEnumNames<ImageType>({{ImageType::Simple, "Simple"},
+                                                       {ImageType::Sliced, "Sliced"},
+                                                       {ImageType::Tiled, "Tiled"},
+                                                       {ImageType::Filled, "Filled"}});
+constexpr auto FILL_METHODS =
+    MakeEnumNames<FillMethod>({{FillMethod::Horizontal, "Horizontal"}, {FillMethod::Vertical, "Vertical"}});
+constexpr auto HORIZONTAL_MODES =
+    MakeEnumNames<HorizontalWrapMode>({{HorizontalWrapMode::Wrap, "Wrap"}, {HorizontalWrapMode::Overflow, "Overflow"}});
+constexpr auto VERTICAL_MODES =
+    MakeEnumNames<VerticalWrapMode>({{VerticalWrapMode::Truncate, "Truncate"}, {VerticalWrapMode::Overflow, "Overflow"}});
 
 glm::vec2 ScreenSize() { return {static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())}; }
 
@@ -70,20 +64,20 @@ LocalQuad MakeQuad(glm::vec2 min, glm::vec2 max, glm::vec4 uv, Color tint, std::
 
 } // namespace
 
-bool EnumFromName(std::string_view name, RenderMode& value) { return FromNames(RENDER_MODES, name, value); }
-const char* EnumName(RenderMode value) { return ToName(RENDER_MODES, value); }
-bool EnumFromName(std::string_view name, ScaleMode& value) { return FromNames(SCALE_MODES, name, value); }
-const char* EnumName(ScaleMode value) { return ToName(SCALE_MODES, value); }
-bool EnumFromName(std::string_view name, ScreenMatchMode& value) { return FromNames(MATCH_MODES, name, value); }
-const char* EnumName(ScreenMatchMode value) { return ToName(MATCH_MODES, value); }
-bool EnumFromName(std::string_view name, ImageType& value) { return FromNames(IMAGE_TYPES, name, value); }
-const char* EnumName(ImageType value) { return ToName(IMAGE_TYPES, value); }
-bool EnumFromName(std::string_view name, FillMethod& value) { return FromNames(FILL_METHODS, name, value); }
-const char* EnumName(FillMethod value) { return ToName(FILL_METHODS, value); }
-bool EnumFromName(std::string_view name, HorizontalWrapMode& value) { return FromNames(HORIZONTAL_MODES, name, value); }
-const char* EnumName(HorizontalWrapMode value) { return ToName(HORIZONTAL_MODES, value); }
-bool EnumFromName(std::string_view name, VerticalWrapMode& value) { return FromNames(VERTICAL_MODES, name, value); }
-const char* EnumName(VerticalWrapMode value) { return ToName(VERTICAL_MODES, value); }
+bool EnumFromName(std::string_view name, RenderMode& value) { return RENDER_MODES.Parse(name, value); }
+const char* EnumName(RenderMode value) { return RENDER_MODES.Name(value); }
+bool EnumFromName(std::string_view name, ScaleMode& value) { return SCALE_MODES.Parse(name, value); }
+const char* EnumName(ScaleMode value) { return SCALE_MODES.Name(value); }
+bool EnumFromName(std::string_view name, ScreenMatchMode& value) { return MATCH_MODES.Parse(name, value); }
+const char* EnumName(ScreenMatchMode value) { return MATCH_MODES.Name(value); }
+bool EnumFromName(std::string_view name, ImageType& value) { return IMAGE_TYPES.Parse(name, value); }
+const char* EnumName(ImageType value) { return IMAGE_TYPES.Name(value); }
+bool EnumFromName(std::string_view name, FillMethod& value) { return FILL_METHODS.Parse(name, value); }
+const char* EnumName(FillMethod value) { return FILL_METHODS.Name(value); }
+bool EnumFromName(std::string_view name, HorizontalWrapMode& value) { return HORIZONTAL_MODES.Parse(name, value); }
+const char* EnumName(HorizontalWrapMode value) { return HORIZONTAL_MODES.Name(value); }
+bool EnumFromName(std::string_view name, VerticalWrapMode& value) { return VERTICAL_MODES.Parse(name, value); }
+const char* EnumName(VerticalWrapMode value) { return VERTICAL_MODES.Name(value); }
 
 // ---- RectTransform ---------------------------------------------------------------------
 

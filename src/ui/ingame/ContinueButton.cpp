@@ -2,11 +2,7 @@
 
 #include "core/GameMaster.h"
 #include "core/GlobalVariables.h"
-#include "gameplay/stage/ContinueRewind.h"
-#include "gameplay/stage/RunPhase.h"
-#include "gameplay/stage/StageController.h"
 #include "ui/ingame/StageUI.h"
-#include "platform/render/Camera.h"
 #include "platform/scene/Reflect.h"
 #include "platform/scene/Transform.h"
 #include "platform/ui/Selectables.h"
@@ -65,10 +61,10 @@ void ContinueButton::OnDestroy()
     Tween::Cancel(_floatingTween);
 }
 
-void ContinueButton::StartUpContinueButton(GameMaster& master, Stage::StageController& stage)
+void ContinueButton::StartUpContinueButton(GameMaster& master, Stage::StageUI& hud)
 {
     _master = master;
-    _stage = stage;
+    _hud = hud;
     if (auto* toggle = _buttonToggle.Get()) toggle->OnClick.AddListener([this] { ButtonToggle(); });
     if (auto* cancel = _floatingCancelButton.Get()) cancel->OnClick.AddListener([this] { ButtonToggle(); });
     if (auto* go = _floatingGoButton.Get()) go->OnClick.AddListener([this] { ClickHandlerToggled(); });
@@ -115,8 +111,8 @@ void ContinueButton::ShowButton(float delayCallTimer)
         if (auto* rect = _costTextRect.Get()) rect->AnchoredPosition = _costTextPosition;
         cost->SetColor(PlayerCoins() < GlobalVariables::RUN_BUY_CONTINUE_COST_COINS ? _costRedColor : _costBaseColor);
     }
-    const Stage::StageController* stage = _stage.Get();
-    const bool hasCheckpoint = stage && stage->Run && stage->Run->HasProgressPoint();
+    const Stage::StageUI* hud = _hud.Get();
+    const bool hasCheckpoint = hud && hud->HasCheckpoint();
     SetUsable(hasCheckpoint);
     if (auto* toggle = _buttonToggle.Get()) toggle->SetInteractable(hasCheckpoint);
     if (auto* background = _background.Get()) background->Sprite = hasCheckpoint ? _availableBg : _unavailableBg;
@@ -164,8 +160,7 @@ void ContinueButton::ClickHandlerToggled()
     if (PlayerCoins() < GlobalVariables::RUN_BUY_CONTINUE_COST_COINS) {
         ClickAnimation();
         ShakeCost();
-        if (Stage::StageController* stage = _stage.Get())
-            if (Stage::StageUI* ui = stage->UI.Get()) ui->AnimateCoinBag();
+        if (Stage::StageUI* hud = _hud.Get()) hud->AnimateCoinBag();
         return;
     }
     IsToggled = false;
@@ -205,18 +200,15 @@ void ContinueButton::SetDrawerTop(float top)
 void ContinueButton::PlaceFloatingButtons()
 {
     Engine::UI::RectTransform* holder = _retryFloatingButtons.Get();
-    Stage::StageController* stage = _stage.Get();
-    if (!holder || !stage) return;
-    const Stage::StageUI* ui = stage->UI.Get();
-    const float overlayHeight = ui ? ui->OverlaySize().y : 1080.0f;
+    const Stage::StageUI* hud = _hud.Get();
+    if (!holder || !hud) return;
+    const float overlayHeight = hud->OverlaySize().y;
     float x = 0.0f;
-    Engine::Camera* camera = stage->GetMainCamera();
     Engine::Transform* parent = holder->GetTransform().Parent();
     auto* parentRect = parent ? parent->GetComponent<Engine::UI::RectTransform>() : nullptr;
-    if (camera && stage->Rewind && parentRect) {
-        const glm::vec3 screen = camera->WorldToScreenPoint(stage->Rewind->GhostPosition());
-        if (auto local = parentRect->ScreenPointToLocal(glm::vec2(screen))) x = local->x;
-    }
+    if (parentRect)
+        if (auto ghost = hud->RewindGhostOnScreen())
+            if (auto local = parentRect->ScreenPointToLocal(*ghost)) x = local->x;
     holder->AnchoredPosition = glm::vec2(x, FLOATING_Y_SHARE * overlayHeight);
 }
 

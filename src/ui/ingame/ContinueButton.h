@@ -15,7 +15,7 @@ namespace ZP {
 class GameMaster;
 }
 namespace ZP::Stage {
-class StageController;
+class StageUI;
 }
 
 namespace ZP::Gameplay {
@@ -25,7 +25,8 @@ class ContinueButton : public StageUIButton {
 public:
     bool IsToggled = false;
 
-    void StartUpContinueButton(GameMaster& master, Stage::StageController& stage);
+    // The HUD it belongs to tells it whether there is a checkpoint and where the rewind ghost is.
+    void StartUpContinueButton(GameMaster& master, Stage::StageUI& hud);
     Engine::UI::RectTransform* FloatingButtons() const { return _retryFloatingButtons.Get(); }
     Engine::UI::Button* FloatingGoButton() const { return _floatingGoButton.Get(); }
     Engine::UI::Button* FloatingCancelButton() const { return _floatingCancelButton.Get(); }
@@ -64,7 +65,7 @@ private:
     Engine::Color _costBaseColor = Engine::Color::White();
     Engine::Color _costRedColor{1.0f, 0.0f, 0.0f, 1.0f};
     Engine::Ref<GameMaster> _master;
-    Engine::Ref<Stage::StageController> _stage;
+    Engine::Ref<Stage::StageUI> _hud;
     Engine::Ref<Engine::UI::Button> _buttonToggle;
     Engine::Ref<Engine::UI::Image> _buttonToggleBg;
     std::string _buttonToggleBgOff = "UI/Circle";

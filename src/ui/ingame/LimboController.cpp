@@ -86,7 +86,8 @@ void LimboController::StartUp(StageController& stage)
     }
     _totalCoinsCounter = Gameplay::CoinCounterFx(_totalCoins.Get());
     _newCoinsCounter = Gameplay::CoinCounterFx(_newCoins.Get());
-    const float canvasWidth = stage.UI ? stage.UI->OverlaySize().x : 1920.0f;
+    const StageUI* hud = stage.GetComponent<StageUI>();
+    const float canvasWidth = hud ? hud->OverlaySize().x : 1920.0f;
     const float panelWidth = _mainRect ? _mainRect->Size().x : canvasWidth;
     _xMovement = (canvasWidth + panelWidth) * 0.5f;
     if (Engine::GameObject* container = _innerContainer.Get()) container->SetActive(false);

@@ -3,6 +3,7 @@
 // and out around every retry and in at the exit, shows the stage title and the attempt, and
 // shows the stage coins (doubled) flowing into the wallet.
 #include "core/Enums.h"
+#include "gameplay/stage/IStageLimbo.h"
 #include "ui/ingame/CoinCounterFx.h"
 #include "platform/scene/Component.h"
 
@@ -22,12 +23,13 @@ namespace ZP::Stage {
 
 class StageController;
 
-class LimboController : public Engine::Behaviour {
+class LimboController : public Engine::Behaviour, public IStageLimbo {
     ZP_COMPONENT(LimboController, Engine::Behaviour)
 public:
-    void StartUp(StageController& stage);
-    void Animate(LimboTransitionType transition);
-    void UpdateCoins(int newCoinsIni, int newCoinsEnd, int totalCoinsIni, int totalCoinsEnd, bool boosted);
+    Engine::GameObject& GetGameObject() const override { return Behaviour::GetGameObject(); }
+    void StartUp(StageController& stage) override;
+    void Animate(LimboTransitionType transition) override;
+    void UpdateCoins(int newCoinsIni, int newCoinsEnd, int totalCoinsIni, int totalCoinsEnd, bool boosted) override;
 
     const std::string& TitleText() const;
     const std::string& AttemptsText() const;

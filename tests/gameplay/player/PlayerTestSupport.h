@@ -8,7 +8,7 @@
 #include "gameplay/player/IPlayable.h"
 #include "gameplay/player/PlayerCore.h"
 #include "gameplay/player/PlayerMovement.h"
-#include "gameplay/stage/IController.h"
+#include "gameplay/player/IController.h"
 #include "core/StageLayers.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Collider.h"
@@ -44,7 +44,7 @@ public:
     Engine::Transform* GetPlayerTransform() override { return nullptr; }
     uint32_t GetScenarioLayerMask() override { return Stage::SCENARIO_LAYER_MASK; }
     Engine::Camera* GetMainCamera() override { return nullptr; }
-    Stage::ContinueRewind* GetRewindController() override { return nullptr; }
+    Stage::IRewindController* GetRewindController() override { return nullptr; }
     void CreateShared3dPortrait(Engine::GameObject&) override {}
 };
 

@@ -5,7 +5,7 @@
 #include "platform/core/Screen.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
-#include "gameplay/stage/IController.h"
+#include "gameplay/player/IController.h"
 #include "gameplay/stage/StageCamera.h"
 #include "core/StageLayers.h"
 
@@ -33,7 +33,7 @@ public:
     Engine::Transform* GetPlayerTransform() override { return Player; }
     uint32_t GetScenarioLayerMask() override { return SCENARIO_LAYER_MASK; }
     Engine::Camera* GetMainCamera() override { return MainCamera; }
-    ContinueRewind* GetRewindController() override { return nullptr; }
+    IRewindController* GetRewindController() override { return nullptr; }
     void CreateShared3dPortrait(Engine::GameObject&) override {}
 };
 

@@ -4,7 +4,7 @@
 #include "core/GlobalVariables.h"
 #include "platform/render/Material.h"
 #include "gameplay/stage/FxManager.h"
-#include "gameplay/stage/IController.h"
+#include "gameplay/player/IController.h"
 #include "core/StageLayers.h"
 
 #include <memory>
@@ -34,7 +34,7 @@ public:
     Engine::Transform* GetPlayerTransform() override { return nullptr; }
     uint32_t GetScenarioLayerMask() override { return SCENARIO_LAYER_MASK; }
     Engine::Camera* GetMainCamera() override { return nullptr; }
-    ContinueRewind* GetRewindController() override { return nullptr; }
+    IRewindController* GetRewindController() override { return nullptr; }
     void CreateShared3dPortrait(Engine::GameObject&) override {}
 };
 

@@ -5,6 +5,7 @@
 #include "platform/core/Paths.h"
 #include "platform/render/Material.h"
 #include "support/EngineTest.h"
+#include "support/ScratchDir.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -250,12 +251,12 @@ TEST_F(LevelTest, AGroundTrampolineReachesHigherNotesAndClimbsWalls)
 
 TEST_F(LevelTest, AFileThatIsNotJsonIsOneProblem)
 {
-    const fs::path file = fs::temp_directory_path() / "zp_levels_not_json.json";
+    const Testing::ScratchDir scratch("zp-levels");
+    const fs::path file = scratch / "not_json.json";
     std::ofstream(file) << "{\"name\": ";
     const auto problems = ValidateLevelFile(file, "test_level");
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_EQ(problems[0].Message, "not valid JSON");
-    fs::remove(file);
 }
 
 } // namespace

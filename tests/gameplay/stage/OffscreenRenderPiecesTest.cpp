@@ -26,19 +26,14 @@ namespace {
 constexpr int WIDTH = 960;
 constexpr int HEIGHT = 360;
 
-class OffscreenRenderPiecesTest : public ZP::Testing::EngineTest {
+class OffscreenRenderPiecesTest : public ZP::Testing::OffscreenVideoTest<ZP::Testing::EngineTest> {
 protected:
+    OffscreenRenderPiecesTest() : OffscreenVideoTest(WIDTH, HEIGHT) {}
     void SetUp() override
     {
-        EngineTest::SetUp();
+        OffscreenVideoTest::SetUp();
         ZP::Testing::UseBuiltContent();
         ZP::Stage::MaterialLibrary::RegisterStageMaterials();
-        _video = ZP::Testing::StartOffscreenVideo(WIDTH, HEIGHT);
-    }
-    void TearDown() override
-    {
-        ZP::Testing::StopOffscreenVideo();
-        EngineTest::TearDown();
     }
 
     static int CountMagenta(const Capture::Image& image)
@@ -48,15 +43,12 @@ protected:
             if (image.Rgb[i] > 247 && image.Rgb[i + 1] < 8 && image.Rgb[i + 2] > 247) ++count;
         return count;
     }
-
-    bool _video = false;
 };
 
 } // namespace
 
 TEST_F(OffscreenRenderPiecesTest, ThornsAndTrampolinesDrawWithTheirOwnMaterials)
 {
-    if (!_video) GTEST_SKIP() << "no offscreen GL on this machine";
     auto* eye = GameObject::Create("Camera");
     eye->SetTag("MainCamera");
     eye->GetTransform().SetPosition({5.5f, 1.6f, -11.0f});

@@ -1,6 +1,7 @@
 // What a finished stage writes: the catalog entry, the character's mark, the next stage, the
 // achievements asked for, the analytics event and the saved stage set.
 #include "support/GameTest.h"
+#include "support/ScratchDir.h"
 
 #include "achievements/AchievementManager.h"
 #include "core/GameData.h"
@@ -13,8 +14,6 @@
 #include "platform/services/Analytics.h"
 
 #include <nlohmann/json.hpp>
-
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -38,15 +37,12 @@ protected:
         _catalog = std::move(*catalog);
         ASSERT_GE(_catalog.Stages.size(), 11u);
         ASSERT_GE(_catalog.Master.size(), 10u);
-        DataStorage::LoadMenuRecords(Master().Data, _catalog);
-        _events = std::filesystem::temp_directory_path() / ("zp-results-events-" + std::to_string(::getpid()) + ".jsonl");
-        std::filesystem::remove(_events);
+        DataStorage::LoadMenuRecords(DataStorage::Of(Master()), _catalog);
         Engine::Analytics::SetSinkFile(_events);
     }
     void TearDown() override
     {
         Engine::Analytics::SetSinkFile({});
-        std::filesystem::remove(_events);
         GameTest::TearDown();
     }
 
@@ -106,7 +102,8 @@ protected:
 
     Gamedata::GameData _catalog;
     StageResults* _results = nullptr;
-    std::filesystem::path _events;
+    Testing::ScratchDir _scratch{"zp-results-events"};
+    const std::filesystem::path _events = _scratch / "events.jsonl";
 };
 
 TEST_F(StageResultsTest, AFirstPerfectCompletionRecordsEverythingAndRevealsTheNextStage)

@@ -62,6 +62,11 @@ protected:
         return *controller->GetComponent<StageController>();
     }
 
+    // The stage's HUD, limbo and rhythm phase as the classes they are (the stage sees interfaces).
+    static StageUI& HudOf(StageController& stage) { return *stage.GetComponent<StageUI>(); }
+    static LimboController* LimboOf(StageController& stage) { return dynamic_cast<LimboController*>(stage.Limbo()); }
+    static RhythmPhase& RhythmOf(StageController& stage) { return *stage.GetComponent<RhythmPhase>(); }
+
     // Frames until `done` holds, at most `limit` seconds; returns the seconds it took.
     template <class F>
     static float RunUntil(F done, float limit = 20.0f)
@@ -133,7 +138,7 @@ TEST_F(StageScene, OpensWithTheLimboAndStartsTheFirstAttempt)
     ZP::GameMaster& master = EnterStage("test_flat");
     Frames(2);
     StageController& stage = Stage();
-    LimboController* limbo = stage.Limbo();
+    LimboController* limbo = LimboOf(stage);
     ASSERT_NE(limbo, nullptr);
     EXPECT_TRUE(limbo->Covering());
     EXPECT_EQ(limbo->AttemptsText(), "First attempt");
@@ -179,7 +184,7 @@ TEST_F(StageScene, RetryStartsOverWhileContinueKeepsTheAttemptAndItsNotes)
         ASSERT_TRUE(stage.Run->HasProgressPoint());
         ASSERT_EQ(stage.CurrentPickUps, 2);
         Kill();
-        ASSERT_TRUE(stage.UI->RetryPanelShown());
+        ASSERT_TRUE(HudOf(stage).RetryPanelShown());
         RunSeconds(1.1); // the panel takes presses after 1 s
         const int walletBefore = stage.Master->PlayerCoins();
         Click(c.button);
@@ -194,7 +199,7 @@ TEST_F(StageScene, RetryStartsOverWhileContinueKeepsTheAttemptAndItsNotes)
                  3.0f);
         EXPECT_EQ(stage.Run->Attempts(), c.attempts);
         EXPECT_EQ(stage.Run->UsedContinues(), c.usedContinues);
-        EXPECT_EQ(stage.UI->ShownNotes(), c.notesShown);
+        EXPECT_EQ(HudOf(stage).ShownNotes(), c.notesShown);
         EXPECT_EQ(stage.CurrentPickUps, c.notesShown);
         EXPECT_NEAR(RunnerX(), c.respawnX, 0.01f);
         int activeNotes = 0;
@@ -242,7 +247,7 @@ TEST_F(StageScene, ContinueIsRefusedWithoutCoinsAndItsTogglePreviewsTheGhost)
     RunSeconds(1.0);
     EXPECT_EQ(stage.Master->PlayerCoins(), 49) << "49 coins do not buy a continue";
     EXPECT_FALSE(stage.Run->UsedContinues());
-    EXPECT_TRUE(stage.UI->RetryPanelShown());
+    EXPECT_TRUE(HudOf(stage).RetryPanelShown());
 }
 
 TEST_F(StageScene, BankingDoublesTheStageCoinsBehindTheLimbo)
@@ -256,7 +261,7 @@ TEST_F(StageScene, BankingDoublesTheStageCoinsBehindTheLimbo)
         RunSeconds(1.1);
         stage.StageCoins = stageCoins;
         stage.LimboAnimationStart(ZP::LimboTransitionType::normal);
-        LimboController& limbo = *stage.Limbo();
+        LimboController& limbo = *LimboOf(stage);
         RunSeconds(0.41);
         EXPECT_EQ(stage.Master->PlayerCoins(), 100) << "not banked before 0.425 s";
         RunSeconds(0.03);
@@ -276,7 +281,7 @@ TEST_F(StageScene, BankingDoublesTheStageCoinsBehindTheLimbo)
 TEST_F(StageScene, LimboShowsTheAttemptAboutToStartAndTheAttemptsWhenLeaving)
 {
     StageController& stage = UntilRunning();
-    LimboController& limbo = *stage.Limbo();
+    LimboController& limbo = *LimboOf(stage);
     for (int retry = 0; retry < 2; ++retry) {
         Kill();
         RunSeconds(1.1);
@@ -303,7 +308,7 @@ TEST_F(StageScene, LeavingAfterTheFirstAttemptSaysFirstAttempt)
     RunSeconds(1.1);
     Click("ExitButton");
     RunSeconds(0.5);
-    EXPECT_EQ(stage.Limbo()->AttemptsText(), "First attempt");
+    EXPECT_EQ(LimboOf(stage)->AttemptsText(), "First attempt");
 }
 
 TEST_F(StageScene, AFlawlessRunEarnsThePrizeTheMedalAndHandsOverToThePlaza)
@@ -315,9 +320,9 @@ TEST_F(StageScene, AFlawlessRunEarnsThePrizeTheMedalAndHandsOverToThePlaza)
     EXPECT_TRUE(stage.Results->FinalHasRunMedalState);
     const int coins = stage.StageCoins;
     RunSeconds(0.45);
-    EXPECT_FALSE(stage.UI->FlawlessShown());
+    EXPECT_FALSE(HudOf(stage).FlawlessShown());
     RunSeconds(0.1);
-    EXPECT_TRUE(stage.UI->FlawlessShown()) << "banner at +0.5 s";
+    EXPECT_TRUE(HudOf(stage).FlawlessShown()) << "banner at +0.5 s";
     RunSeconds(0.55);
     EXPECT_EQ(stage.StageCoins, coins) << "prize not before +1.15 s";
     RunSeconds(0.1);
@@ -330,8 +335,8 @@ TEST_F(StageScene, AFlawlessRunEarnsThePrizeTheMedalAndHandsOverToThePlaza)
     Frames(1);
     EXPECT_EQ(stage.StageVisuals(), nullptr);
     // The rhythm part plays out before the results.
-    RunUntil([&] { return stage.UI->ResultsShown(); }, 20.0f);
-    ASSERT_TRUE(stage.UI->ResultsShown());
+    RunUntil([&] { return HudOf(stage).ResultsShown(); }, 20.0f);
+    ASSERT_TRUE(HudOf(stage).ResultsShown());
     EXPECT_TRUE(stage.Results->Processed());
     EXPECT_EQ(stage.Results->SerenatePerformance, "failed");
 
@@ -357,7 +362,7 @@ TEST_F(StageScene, ARunWithARetryIsNotFlawless)
     RunUntil([&] { return stage.FinishLineReached; });
     ASSERT_EQ(stage.Run->Attempts(), 2);
     RunSeconds(1.5);
-    EXPECT_FALSE(stage.UI->FlawlessShown());
+    EXPECT_FALSE(HudOf(stage).FlawlessShown());
 }
 
 TEST_F(StageScene, EscapePausesAndResumesWithoutRestartingTheMusic)
@@ -383,19 +388,19 @@ TEST_F(StageScene, EscapePausesAndResumesWithoutRestartingTheMusic)
 TEST_F(StageScene, PausingTheRhythmPartLetsGoOfEveryLane)
 {
     StageController& stage = UntilRunning();
-    RunUntil([&] { return stage.Rhythm->ScrollNotes; }, 30.0f);
-    ASSERT_TRUE(stage.Rhythm->ScrollNotes);
+    RunUntil([&] { return RhythmOf(stage).ScrollNotes; }, 30.0f);
+    ASSERT_TRUE(RhythmOf(stage).ScrollNotes);
     const Input::Key keys[] = {Input::Key::D, Input::Key::F, Input::Key::J, Input::Key::K};
     for (Input::Key key : keys) Input::Inject::KeyDown(key);
     Frames(2);
-    for (NoteType lane : {NoteType::a, NoteType::b, NoteType::c, NoteType::d}) ASSERT_TRUE(stage.Rhythm->LaneHeld(lane));
+    for (NoteType lane : {NoteType::a, NoteType::b, NoteType::c, NoteType::d}) ASSERT_TRUE(RhythmOf(stage).LaneHeld(lane));
     Input::Inject::KeyDown(Input::Key::Escape);
     Frames(1);
     Input::Inject::KeyUp(Input::Key::Escape);
     Frames(1);
     ASSERT_TRUE(stage.UI->IsPaused);
     for (NoteType lane : {NoteType::a, NoteType::b, NoteType::c, NoteType::d})
-        EXPECT_FALSE(stage.Rhythm->LaneHeld(lane)) << "a held note must not stay pressed through a pause";
+        EXPECT_FALSE(RhythmOf(stage).LaneHeld(lane)) << "a held note must not stay pressed through a pause";
     for (Input::Key key : keys) Input::Inject::KeyUp(key);
 }
 
@@ -432,14 +437,14 @@ TEST_F(StageScene, TheDeathPanelTakesOnePressUntilItIsShownAgain)
     RunSeconds(1.1);
     Click("RetryButton");
     // Exit is still on screen while the other buttons hide; its press must not start a second action.
-    ASSERT_TRUE(stage.UI->RetryPanelLocked());
+    ASSERT_TRUE(HudOf(stage).RetryPanelLocked());
     Click("ExitButton");
     RunSeconds(1.0);
     EXPECT_FALSE(stage.ExitingStage);
     RunUntil([&] { return !stage.GetPlayerCore()->IsLocked(); }, 5.0f);
     EXPECT_EQ(stage.Run->Attempts(), 2);
     Kill();
-    EXPECT_FALSE(stage.UI->RetryPanelLocked()) << "shown again: presses count again";
+    EXPECT_FALSE(HudOf(stage).RetryPanelLocked()) << "shown again: presses count again";
 }
 
 TEST_F(StageScene, ShowingTheDeathPanelAgainFoldsTheContinueAndChecksItAnew)
@@ -448,7 +453,7 @@ TEST_F(StageScene, ShowingTheDeathPanelAgainFoldsTheContinueAndChecksItAnew)
     RunUntil([] { return RunnerX() > 17.0f; });
     Kill();
     RunSeconds(1.1);
-    ZP::Gameplay::ContinueButton* button = stage.UI->RetryContinueButton();
+    ZP::Gameplay::ContinueButton* button = HudOf(stage).RetryContinueButton();
     ASSERT_NE(button, nullptr);
     auto* cost = GameObject::Find("Cost")->GetComponent<UI::Text>();
     const Color ownColour = cost->GetColor();
@@ -469,7 +474,7 @@ TEST_F(StageScene, ShowingTheDeathPanelAgainFoldsTheContinueAndChecksItAnew)
     Click("FloatingGo");
     RunSeconds(0.5);
     EXPECT_EQ(stage.Master->PlayerCoins(), 30) << "refused";
-    EXPECT_FALSE(stage.UI->RetryPanelLocked()) << "a refusal leaves retry and exit usable";
+    EXPECT_FALSE(HudOf(stage).RetryPanelLocked()) << "a refusal leaves retry and exit usable";
 
     Click("RetryButton");
     RunUntil([&] { return stage.Run->Attempts() == 2 && !stage.GetPlayerCore()->IsLocked(); }, 5.0f);
@@ -528,18 +533,18 @@ TEST_F(StageScene, ShareLocksTheResultsButtonsUntilTheShareScreenCloses)
 {
     StageController& stage = UntilRunning();
     RunUntil([&] { return stage.Run->PhaseCompleted(); });
-    RunUntil([&] { return stage.UI->ResultsShown(); }, 20.0f);
-    ASSERT_TRUE(stage.UI->ResultsShown());
+    RunUntil([&] { return HudOf(stage).ResultsShown(); }, 20.0f);
+    ASSERT_TRUE(HudOf(stage).ResultsShown());
     RunSeconds(1.0);
     EXPECT_EQ(Texts("RetryButton/Label"), "Exit stage");
     Click("ShareButton");
-    EXPECT_TRUE(stage.UI->ResultsButtonsLocked());
-    stage.UI->StageButtonsCallback(0, ZP::StageUIButtonsType::btnRetry);
+    EXPECT_TRUE(HudOf(stage).ResultsButtonsLocked());
+    HudOf(stage).StageButtonsCallback(0, ZP::StageUIButtonsType::btnRetry);
     RunSeconds(0.5);
     EXPECT_FALSE(stage.ExitingStage) << "exit while sharing is ignored";
     stage.UI->ReleaseShareButton();
     RunSeconds(0.3);
-    EXPECT_FALSE(stage.UI->ResultsButtonsLocked());
+    EXPECT_FALSE(HudOf(stage).ResultsButtonsLocked());
     Click("RetryButton");
     EXPECT_TRUE(stage.ExitingStage) << "after the rhythm part, retry leaves the stage";
 }

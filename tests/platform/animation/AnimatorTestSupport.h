@@ -5,12 +5,12 @@
 #include "platform/animation/Animator.h"
 #include "platform/scene/Prefab.h"
 #include "support/EngineTest.h"
+#include "support/ScratchDir.h"
 
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace ZP::Testing {
@@ -49,16 +49,12 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
-        _root = std::filesystem::temp_directory_path() / ("zp-animations-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(_root);
-        std::filesystem::create_directories(_root);
         Engine::AnimationAssets::SetRoot(_root);
     }
     void TearDown() override
     {
         EngineTest::TearDown();
         Engine::AnimationAssets::UnloadAll();
-        std::filesystem::remove_all(_root);
     }
 
 public:
@@ -94,7 +90,8 @@ public:
         return animator.GetCurrentStateInfo(layer).Name;
     }
 
-    std::filesystem::path _root;
+    ScratchDir _scratch{"zp-animations"};
+    const std::filesystem::path _root = _scratch.Path();
     Engine::GameObject* _rig = nullptr;
 };
 

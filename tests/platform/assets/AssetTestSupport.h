@@ -3,38 +3,17 @@
 // that records where and when completion callbacks ran.
 #include "platform/assets/RemoteAssets.h"
 #include "platform/core/MainThread.h"
+#include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
 
 namespace ZP::Testing {
-
-// A fresh folder, removed afterwards.
-class ScratchDir {
-public:
-    ScratchDir()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zp-assets-XXXXXX").string();
-        _path = mkdtemp(pattern.data());
-    }
-    ~ScratchDir()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(_path, ignored);
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-    const std::filesystem::path& Path() const { return _path; }
-
-private:
-    std::filesystem::path _path;
-};
 
 inline void WriteFile(const std::filesystem::path& file, std::string_view bytes)
 {

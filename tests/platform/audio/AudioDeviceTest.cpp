@@ -4,8 +4,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/scene/Runtime.h"
-
-#include <unistd.h>
+#include "support/ScratchDir.h"
 
 #include <chrono>
 #include <cstdio>
@@ -24,14 +23,8 @@ namespace {
 
 class AudioDeviceTest : public ZP::Testing::LoopbackTest {
 protected:
-    void TearDown() override
-    {
-        LoopbackTest::TearDown();
-        std::filesystem::remove(OutFile);
-    }
-
-    std::filesystem::path OutFile =
-        std::filesystem::temp_directory_path() / ("zp-audio-out-" + std::to_string(::getpid()) + ".wav");
+    ZP::Testing::ScratchDir _scratch{"zp-audio-out"};
+    std::filesystem::path OutFile = _scratch / "out.wav";
 };
 
 uint32_t U32(const std::vector<uint8_t>& bytes, size_t at)

@@ -7,6 +7,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/Video.h"
 #include "support/EngineTest.h"
+#include "support/OffscreenVideo.h"
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
@@ -32,15 +33,9 @@ struct Rgb {
     int R, G, B;
 };
 
-class OffscreenRenderTest : public EngineTest {
+// Each test starts the video it needs: the first one asks for a screenshot as well.
+class OffscreenRenderTest : public ZP::Testing::OffscreenVideoTest<EngineTest> {
 protected:
-    void TearDown() override
-    {
-        Video::StopVideo();
-        EngineTest::TearDown();
-        Screen::SetSize(1280, 720);
-    }
-
     static MeshRenderer* Make(PrimitiveType type, const glm::vec3& position, const glm::vec3& size,
                               std::shared_ptr<Material> material, int layer = 0)
     {
@@ -103,7 +98,7 @@ TEST_F(OffscreenRenderTest, ShapesLightsCullingAndEffectsReachThePicture)
     settings.Height = HEIGHT;
     settings.Screenshot = file;
     settings.ScreenshotAt = 0.1;
-    if (!Video::StartVideo(settings)) GTEST_SKIP() << "no offscreen GL on this machine";
+    if (!Video::StartVideo(settings)) GTEST_SKIP() << ZP::Testing::NO_OFFSCREEN_GL;
     ASSERT_EQ(Screen::Width(), WIDTH);
     ASSERT_TRUE(Capture::HasPixels());
 

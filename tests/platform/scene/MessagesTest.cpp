@@ -20,6 +20,15 @@ public:
 ZP_DEFINE_COMPONENT(Listener, "Listener", ZP_METHOD(Listener, Ping), ZP_METHOD(Listener, Add), ZP_METHOD(Listener, Say),
                     ZP_METHOD(Listener, Tick))
 
+// Records into a list the test owns, which outlives it: a call made after its destruction shows.
+class Witness : public Behaviour {
+    ZP_COMPONENT(Witness, Behaviour)
+public:
+    std::vector<std::string>* Heard = nullptr;
+    void Ping() { Heard->push_back("Ping"); }
+};
+ZP_DEFINE_COMPONENT(Witness, "Witness", ZP_METHOD(Witness, Ping))
+
 // Knows none of the names; every message reaches it without effect.
 class Deaf : public Behaviour {
     ZP_COMPONENT(Deaf, Behaviour)
@@ -115,10 +124,21 @@ TEST_F(Messages, InvokeRepeatingKeepsItsRate)
 
 TEST_F(Messages, InvokesDieWithTheirObjectAndUnknownNamesAreIgnored)
 {
-    auto* listener = GameObject::Create("o")->AddComponent<Listener>();
-    listener->Invoke("Ping", 0.1f);
-    listener->Invoke("NoSuchMethod", 0.05f);
-    Destroy(listener->GetGameObject());
-    RunSeconds(0.5); // nothing runs into the freed listener
-    SUCCEED();
+    std::vector<std::string> heardByTheDestroyed;
+    auto* doomed = GameObject::Create("doomed")->AddComponent<Witness>();
+    doomed->Heard = &heardByTheDestroyed;
+    doomed->Invoke("Ping", 0.1f);
+    doomed->Invoke("NoSuchMethod", 0.05f);
+    Destroy(doomed->GetGameObject());
+
+    auto* survivor = GameObject::Create("survivor")->AddComponent<Listener>();
+    survivor->Invoke("NoSuchMethod", 0.05f);
+    survivor->Invoke("Ping", 0.1f);
+    Log::Capture log;
+    RunSeconds(0.5);
+    EXPECT_TRUE(heardByTheDestroyed.empty()) << "a call ran into the destroyed object";
+    EXPECT_EQ(survivor->Heard, (std::vector<std::string>{"Ping"})) << "the unknown name ran nothing and stopped nothing";
+    EXPECT_FALSE(survivor->IsInvoking("NoSuchMethod")) << "an unknown name is dropped once due, not retried";
+    // No receiver is required, so a name nobody has is not an error.
+    EXPECT_TRUE(log.Lines().empty()) << log.Lines().front();
 }

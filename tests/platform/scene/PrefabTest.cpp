@@ -1,8 +1,7 @@
 #include "support/EngineTest.h"
+#include "support/ScratchDir.h"
 
 #include "platform/core/Paths.h"
-
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -68,7 +67,6 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
-        _root = std::filesystem::temp_directory_path() / ("zp-prefabs-" + std::to_string(::getpid()));
         std::filesystem::create_directories(_root / "Fx");
         std::ofstream(_root / "Fx" / "spark.json") << R"({"name": "Spark", "components": [{"type": "Spinner", "speed": 9}]})";
         std::ofstream(_root / "wheel.json") << WHEEL;
@@ -77,13 +75,13 @@ protected:
     void TearDown() override
     {
         EngineTest::TearDown();
-        std::filesystem::remove_all(_root);
         Resources::SetRoot(Paths::ContentDir() / "resources");
     }
 
     static GameObject* Child(GameObject* object, int index) { return object->ChildObject(index); }
 
-    std::filesystem::path _root;
+    ZP::Testing::ScratchDir _scratch{"zp-prefabs"};
+    const std::filesystem::path _root = _scratch.Path();
 };
 
 } // namespace

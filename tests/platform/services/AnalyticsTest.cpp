@@ -2,10 +2,10 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/MainThread.h"
+#include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 
 namespace {
@@ -20,8 +20,6 @@ class AnalyticsSink : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zp-analytics-XXXXXX").string();
-        _dir = mkdtemp(pattern.data());
         _file = _dir / "data" / "analytics.jsonl";
         Engine::MainThread::Drain();
         Engine::Analytics::ResetForTesting();
@@ -32,8 +30,6 @@ protected:
     {
         Engine::Analytics::ResetForTesting();
         Engine::MainThread::Drain();
-        std::error_code ignored;
-        std::filesystem::remove_all(_dir, ignored);
     }
 
     std::vector<std::string> Lines() const
@@ -55,7 +51,7 @@ protected:
         return reported.value_or("no completion");
     }
 
-    std::filesystem::path _dir;
+    ZP::Testing::ScratchDir _dir{"zp-analytics"};
     std::filesystem::path _file;
 };
 

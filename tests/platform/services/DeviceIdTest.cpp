@@ -1,33 +1,23 @@
 #include "platform/services/DeviceId.h"
 
 #include "platform/core/Log.h"
+#include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 
 namespace {
 
 class DeviceIdFiles : public ::testing::Test {
 protected:
-    DeviceIdFiles()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zp-deviceid-XXXXXX").string();
-        _dir = mkdtemp(pattern.data());
-    }
-    ~DeviceIdFiles() override
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(_dir, ignored);
-    }
     std::filesystem::path File(const std::string& name, const std::string& contents)
     {
         std::ofstream(_dir / name, std::ios::binary) << contents;
         return _dir / name;
     }
 
-    std::filesystem::path _dir;
+    ZP::Testing::ScratchDir _dir{"zp-deviceid"};
 };
 
 TEST_F(DeviceIdFiles, IdIsTheTrimmedContentsAndPlaceholdersAreNone)
@@ -49,7 +39,7 @@ TEST_F(DeviceIdFiles, IdIsTheTrimmedContentsAndPlaceholdersAreNone)
         EXPECT_EQ(Engine::ReadDeviceIdFrom(File("id" + std::to_string(i), cases[i].contents)), cases[i].id);
     }
     EXPECT_EQ(Engine::ReadDeviceIdFrom(_dir / "missing"), std::nullopt);
-    EXPECT_EQ(Engine::ReadDeviceIdFrom(_dir), std::nullopt);
+    EXPECT_EQ(Engine::ReadDeviceIdFrom(_dir.Path()), std::nullopt);
 }
 
 TEST_F(DeviceIdFiles, FirstCandidateHoldingAnIdWinsAndNoIdIsLogged)

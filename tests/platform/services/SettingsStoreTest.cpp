@@ -1,37 +1,19 @@
 #include "platform/services/SettingsStore.h"
 
 #include "platform/core/Log.h"
+#include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 namespace {
 
 using Engine::StoreWrite;
-
-// A fresh folder per test, removed afterwards.
-class ScratchDir {
-public:
-    ScratchDir()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zp-store-XXXXXX").string();
-        _path = mkdtemp(pattern.data());
-    }
-    ~ScratchDir()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(_path, ignored);
-    }
-    const std::filesystem::path& Path() const { return _path; }
-
-private:
-    std::filesystem::path _path;
-};
+using ZP::Testing::ScratchDir;
 
 // A second connection to the same file, as another process would see it.
 class RawDb {

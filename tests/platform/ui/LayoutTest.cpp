@@ -1,4 +1,4 @@
-#include "platform/ui/DrawList.h"
+#include "platform/render/DrawList.h"
 #include "platform/ui/Sprites.h"
 #include "platform/ui/Widgets.h"
 #include "support/EngineTest.h"

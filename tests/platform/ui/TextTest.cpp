@@ -3,8 +3,8 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/TextLayout.h"
 #include "platform/ui/UiTestSupport.h"
-
-#include <unistd.h>
+#include "support/ScratchDir.h"
+#include "support/TinyFont.h"
 
 #include <filesystem>
 #include <string>
@@ -179,17 +179,30 @@ TEST_F(TextLayout, LabelsMeasureAndDrawThroughTheirRectangle)
 
 TEST_F(TextLayout, AMissingFontFallsBackWithALogLineAndTextStillDraws)
 {
+    // A content folder of the test's own, so that the fallbacks are the same with or without
+    // the game's font packages: first it holds the default font alone, then no font at all.
+    const ZP::Testing::ScratchDir content("zp-fonts");
+    struct RestoreContent {
+        ~RestoreContent()
+        {
+            Paths::SetContentDir(ZP_BUILD_CONTENT_DIR);
+            UI::ClearFonts();
+        }
+    } restore;
+    const std::filesystem::path defaultFont = content.Folder("fonts") / "Nunito-Black.ttf";
+    ZP::Testing::WriteTinyFont(defaultFont);
+    Paths::SetContentDir(content.Path());
+    UI::ClearFonts();
     {
         Log::Capture capture;
         auto font = UI::FindFont("Comic-Regular");
         EXPECT_TRUE(capture.Contains("font \"Comic-Regular\" is missing"));
         EXPECT_EQ(font, UI::DefaultFont());
+        EXPECT_FALSE(font->IsBuiltIn()) << "the default font stands in while it is there";
     }
 
     // No font files at all: the built-in face still lays text out and fills an atlas.
-    std::filesystem::path empty = std::filesystem::temp_directory_path() / ("zp_fonts_" + std::to_string(getpid()));
-    std::filesystem::create_directories(empty);
-    Paths::SetContentDir(empty);
+    std::filesystem::remove(defaultFont);
     UI::ClearFonts();
     Log::Capture capture;
     GameObject& canvas = MakeCanvas();
@@ -205,12 +218,10 @@ TEST_F(TextLayout, AMissingFontFallsBackWithALogLineAndTextStillDraws)
     EXPECT_EQ(UI::FrameDrawList()[0].Quads.size(), 7u);
 
     // The font arrives later (as remote content does): the label takes it.
-    ASSERT_NE(UI::LoadFontFile("Nunito-Bold", std::filesystem::path(ZP_BUILD_CONTENT_DIR) / "fonts" / "Nunito_700Bold.ttf"), nullptr);
+    const std::filesystem::path late = content / "Nunito_700Bold.ttf";
+    ZP::Testing::WriteTinyFont(late);
+    ASSERT_NE(UI::LoadFontFile("Nunito-Bold", late), nullptr);
     EXPECT_FALSE(label->ResolvedFont()->IsBuiltIn());
-
-    Paths::SetContentDir(ZP_BUILD_CONTENT_DIR);
-    UI::ClearFonts();
-    std::filesystem::remove_all(empty);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include "platform/assets/Manifest.h"
 #include "platform/audio/AudioClip.h"
+#include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -21,7 +22,6 @@
 #include <optional>
 #include <thread>
 #include <sstream>
-#include <unistd.h>
 
 namespace ZP::Tools {
 namespace {
@@ -210,7 +210,8 @@ TEST(BuiltMusic, PeaksAndLoudnessAgreeAcrossTracks)
 // The onsets aubio hears in a decoded file (written as WAV for it).
 std::vector<double> DetectedOnsets(const StereoBuffer& audio, const std::string& name)
 {
-    const fs::path wav = fs::temp_directory_path() / ("zp_onsets_" + std::to_string(getpid()) + "_" + name + ".wav");
+    const Testing::ScratchDir scratch("zp-onsets");
+    const fs::path wav = scratch / (name + ".wav");
     {
         const auto bytes = EncodeWav(audio);
         std::ofstream(wav, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -222,7 +223,6 @@ std::vector<double> DetectedOnsets(const StereoBuffer& audio, const std::string&
         while (std::fscanf(pipe, "%lf", &t) == 1) onsets.push_back(t);
         pclose(pipe);
     }
-    fs::remove(wav);
     return onsets;
 }
 

@@ -2,13 +2,13 @@
 
 #include "platform/assets/Manifest.h"
 #include "platform/core/Log.h"
+#include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 namespace ZP::Tools {
 namespace {
@@ -19,12 +19,9 @@ class ContentBuildRun : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        _dir = fs::temp_directory_path() / ("zp_contentbuild_" + std::to_string(getpid()));
-        fs::remove_all(_dir);
         fs::create_directories(_dir / "music");
         Write("tiny.txt", TINY);
     }
-    void TearDown() override { fs::remove_all(_dir); }
 
     void Write(const std::string& name, const std::string& text) { std::ofstream(_dir / "music" / name) << text; }
 
@@ -49,7 +46,8 @@ protected:
     static constexpr const char* TINY = "title T\nstyle polka\nmetre 2/4\ntempo 140\nkey C major\n"
                                         "section A\n chords C | G7\n melody c5 e5 g5 e5 | d5*4\n"
                                         "track rhythm tiny_rhythm A A\n";
-    fs::path _dir;
+    Testing::ScratchDir _scratch{"zp-contentbuild"};
+    const fs::path _dir = _scratch.Path();
 };
 
 // A second build renders nothing; changing one score renders that score only, and a lost

@@ -15,18 +15,15 @@ namespace ZP::Audio {
 class SoundManager;
 }
 
-namespace ZP::Player {
-class IPlayable;
-}
-
-namespace ZP::Ambience {
-class ParallaxController;
-}
-
 namespace ZP::Stage {
 
-class ContinueRewind;
-using Ambience::ParallaxController;
+// The continue rewind as the runner's visuals see it: it takes a copy of the character model
+// once the model exists.
+class IRewindController {
+public:
+    virtual ~IRewindController() = default;
+    virtual void StartUp(Engine::GameObject& character) = 0;
+};
 
 class IController {
 public:
@@ -42,19 +39,8 @@ public:
     virtual uint32_t GetScenarioLayerMask() = 0;
     virtual Engine::Camera* GetMainCamera() = 0;
     // Null where there is no paid continue (endless mode).
-    virtual ContinueRewind* GetRewindController() = 0;
+    virtual IRewindController* GetRewindController() = 0;
     virtual void CreateShared3dPortrait(Engine::GameObject& character) = 0;
-};
-
-// What the stage's ambience (parallax and ambience effects) needs of its scene.
-class IAmbientable {
-public:
-    virtual ~IAmbientable() = default;
-    virtual ParallaxController* GetParallax() = 0;
-    virtual void SetParallax(ParallaxController* parallax) = 0;
-    virtual Engine::Transform* GetPlayerTransform() = 0;
-    virtual Player::IPlayable* GetPlayerController() = 0;
-    virtual ContinueRewind* GetRewind() = 0;
 };
 
 } // namespace ZP::Stage

@@ -2,6 +2,8 @@
 // What the interface hands the renderer each frame: every active canvas, in drawing order,
 // as textured quads in screen pixels. The UI system builds it (after LateUpdate); the
 // renderer draws it over the 3D scene. Headless runs build it too, so layout is tested as drawn.
+// The types live with the renderer, which draws them, so that render needs nothing from ui;
+// they keep the UI namespace the interface code uses.
 #include "platform/core/Color.h"
 
 #include <glm/glm.hpp>
@@ -41,7 +43,14 @@ struct CanvasDraw {
     std::vector<DrawQuad> Quads; // back to front
 };
 
-// The current frame's interface, screen-space overlay canvases sorted by SortingOrder.
+// The current frame's interface, screen-space overlay canvases sorted by SortingOrder;
+// empty while no interface has registered its source.
 const std::vector<CanvasDraw>& FrameDrawList();
+
+namespace Detail {
+// The interface registers where its draw list comes from (built on demand).
+using DrawListSource = const std::vector<CanvasDraw>& (*)();
+void SetDrawListSource(DrawListSource source);
+} // namespace Detail
 
 } // namespace Engine::UI
