@@ -2,30 +2,22 @@
 
 #include "core/GameUtilities.h"
 #include "platform/core/Log.h"
+#include "platform/scene/EnumNames.h"
 #include "platform/scene/Reflect.h"
 
 #include <glm/vec2.hpp>
 
 namespace ZP {
 
-bool EnumFromName(std::string_view name, DeathType& value)
-{
-    if (name == "Collision") value = DeathType::Collision;
-    else if (name == "Trigger") value = DeathType::Trigger;
-    else if (name == "Fall") value = DeathType::Fall;
-    else return false;
-    return true;
-}
+namespace {
 
-const char* EnumName(DeathType value)
-{
-    switch (value) {
-    case DeathType::Collision: return "Collision";
-    case DeathType::Trigger: return "Trigger";
-    case DeathType::Fall: return "Fall";
-    }
-    return "";
-}
+constexpr auto DEATH_TYPES = Engine::MakeEnumNames<DeathType>(
+    {{DeathType::Collision, "Collision"}, {DeathType::Trigger, "Trigger"}, {DeathType::Fall, "Fall"}});
+
+} // namespace
+
+bool EnumFromName(std::string_view name, DeathType& value) { return DEATH_TYPES.Parse(name, value); }
+const char* EnumName(DeathType value) { return DEATH_TYPES.Name(value); }
 
 } // namespace ZP
 

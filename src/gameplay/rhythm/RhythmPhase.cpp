@@ -14,7 +14,6 @@
 #include "gameplay/stage/IStageUI.h"
 #include "gameplay/stage/StageResultsPanel.h"
 #include "platform/core/Log.h"
-#include "platform/scene/EnumNames.h"
 #include "platform/scene/Prefab.h"
 #include "platform/scene/Reflect.h"
 #include "platform/scene/Runtime.h"
@@ -34,10 +33,6 @@ constexpr float SONG_END_PERCENT = 99.0f;
 constexpr float MAX_HEALTH = 2.0f;
 // When the phase shows its own panel: how long the lanes stay after the phase ends.
 constexpr float OWN_PANEL_HIDE_DELAY = 0.6f;
-constexpr auto SERENATA_RESULTS = Engine::MakeEnumNames<SerenataResult>({{SerenataResult::failed, "failed"},
-                                                                         {SerenataResult::good, "good"},
-                                                                         {SerenataResult::excellent, "excellent"},
-                                                                         {SerenataResult::perfect, "perfect"}});
 } // namespace
 
 void RhythmPhase::Reflect(Engine::Reflector& r)
@@ -332,10 +327,6 @@ void RhythmPhase::StopAnimation()
     ScrollNotes = false;
     SetEnabled(false);
 }
-
-const char* SerenataResultName(SerenataResult result) { return SERENATA_RESULTS.Name(result, "failed"); }
-
-std::string StageResultsPanel::Performance() const { return SerenataResultName(Result); }
 
 } // namespace ZP::Stage
 

@@ -5,6 +5,7 @@
 //   results        CallResults, the rhythm bonus, ShowResults
 //   death panel    showing it, the buttons' actions, the continue behind the flash
 //   pause          the pause button and PauseResume
+//   share          the blocker around the share screen, the results row released after it
 //   continue       what the continue button asks of the stage
 #include "ui/ingame/StageUI.h"
 
@@ -27,8 +28,8 @@
 #include "platform/render/Camera.h"
 #include "platform/scene/Prefab.h"
 #include "platform/scene/Reflect.h"
-#include "platform/scene/Runtime.h"
 #include "platform/scene/Transform.h"
+#include "platform/tween/Tween.h"
 #include "platform/ui/Selectables.h"
 #include "platform/ui/Widgets.h"
 
@@ -361,13 +362,6 @@ void StageUI::ExitFromPanel()
     stage->LimboAnimationStart(LimboTransitionType::last);
 }
 
-void StageUI::ReleaseShareButton()
-{
-    _resultsPanel.ReleaseShareButton();
-    // A results press ignored while the share screen was up is usable again too.
-    _deathPanel.ReleaseRetryIfPressed();
-}
-
 void StageUI::RestartGame(bool useContinue)
 {
     StageController* stage = Controller();
@@ -434,6 +428,13 @@ void StageUI::PauseResume()
 void StageUI::ShowBlocker(std::function<void()> callback) { _effects.ShowBlocker(std::move(callback)); }
 
 void StageUI::HideBlocker(std::function<void()> callback) { _effects.HideBlocker(std::move(callback)); }
+
+void StageUI::ReleaseShareButton()
+{
+    _resultsPanel.ReleaseShareButton();
+    // A results press ignored while the share screen was up is usable again too.
+    _deathPanel.ReleaseRetryIfPressed();
+}
 
 bool StageUI::HasCheckpoint() const
 {

@@ -33,9 +33,8 @@
 #include <string>
 
 namespace Engine::UI {
-class Canvas;
 class RectTransform;
-} // namespace Engine::UI
+}
 
 namespace ZP::Gameplay {
 class ContinueButton;
