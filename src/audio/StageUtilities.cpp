@@ -1,9 +1,9 @@
 #include "audio/StageUtilities.h"
 
+#include "ambience/StageAmbience.h"
 #include "core/GameUtilities.h"
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
-#include "ambience/StageAmbience.h"
 
 #include <algorithm>
 #include <charconv>

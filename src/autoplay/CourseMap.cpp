@@ -1,7 +1,7 @@
 #include "autoplay/CourseMap.h"
 
-#include "gameplay/player/Death.h"
 #include "core/StageLayers.h"
+#include "gameplay/player/Death.h"
 #include "gameplay/stage/Trampoline.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"

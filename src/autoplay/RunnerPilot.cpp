@@ -1,7 +1,7 @@
 #include "autoplay/RunnerPilot.h"
 
-#include "gameplay/player/PlayerMovement.h"
 #include "core/StageLayers.h"
+#include "gameplay/player/PlayerMovement.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Runtime.h"

@@ -4,13 +4,12 @@
 #include "core/GameMaster.h"
 #include "core/GameUtilities.h"
 #include "core/GlobalVariables.h"
+#include "core/StageLayers.h"
 #include "gameplay/player/PlayerCore.h"
 #include "gameplay/player/PlayerMovement.h"
 #include "gameplay/rhythm/RhythmPhase.h"
 #include "gameplay/stage/RunPhase.h"
-#include "ui/ingame/StageUI.h"
 #include "gameplay/stage/StageController.h"
-#include "core/StageLayers.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
@@ -21,6 +20,7 @@
 #include "platform/scene/Transform.h"
 #include "platform/ui/Selectables.h"
 #include "platform/ui/Widgets.h"
+#include "ui/ingame/StageUI.h"
 
 #include <nlohmann/json.hpp>
 

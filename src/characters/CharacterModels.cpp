@@ -3,11 +3,16 @@
 //   <root> (CharacterAsset, Animator) / Rig (the character's size) / Body (hips) /
 //   Head, ArmL, ArmR, LegL, LegR, Tail, InstrumentHolder
 // The model faces -z (its face quad looks at a camera in front); its left hand is on +x.
+//
+// Sections, in order:
+//   The sombrero
+//   The person
 #include "characters/Builders.h"
 #include "characters/Characters.h"
 #include "characters/ModelKit.h"
 
 #include "core/GlobalVariables.h"
+#include "core/StageLayers.h"
 #include "gameplay/player/CharacterAsset.h"
 #include "gameplay/player/EnfuegoSkinFx.h"
 #include "platform/animation/Animator.h"
@@ -17,7 +22,6 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/Prefab.h"
-#include "core/StageLayers.h"
 
 #include <glm/gtc/constants.hpp>
 
@@ -246,7 +250,7 @@ const std::array<Color, 6>& Rainbow()
     return colors;
 }
 
-// ---- The sombrero ----------------------------------------------------------------------------
+// The sombrero
 
 std::shared_ptr<const Engine::Mesh> SombreroMesh(const SombreroShape& s)
 {
@@ -305,7 +309,7 @@ Engine::MeshRenderer& BuildSombrero(Engine::GameObject& hat, const SombreroShape
     return felt;
 }
 
-// ---- The person ------------------------------------------------------------------------------
+// The person
 
 struct Joints {
     Engine::GameObject* Root = nullptr;

@@ -6,13 +6,13 @@
 #include "characters/Characters.h"
 #include "characters/ModelKit.h"
 
+#include "core/StageLayers.h"
 #include "gameplay/player/InstrumentAsset.h"
 #include "gameplay/player/InstrumentMaterialSwap.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/Prefab.h"
-#include "core/StageLayers.h"
 
 #include <glm/gtc/constants.hpp>
 

@@ -1,3 +1,11 @@
+// Sections, in order:
+//   State numbers
+//   Reading records
+//   Writing records
+//   JSON
+//   Progress and wallet
+//   Menu records
+//   Savers
 #include "datastorage/Records.h"
 
 #include "datastorage/StoreValues.h"
@@ -57,7 +65,7 @@ constexpr std::array<DefaultConfig, 6> DEFAULT_CONFIGS = {{{"tito", "base", "gui
                                                            {"lupita", "base", "harp_base"},
                                                            {"chucho", "base", "vihuela_base"}}};
 
-// --- State numbers ------------------------------------------------------------------------
+// State numbers
 
 int32_t ItemStateNumber(ItemState state)
 {
@@ -108,7 +116,7 @@ AchievementState AchievementStateFromLegacy(const std::string& field)
 
 bool LegacyFlag(const std::string& field) { return field == "1"; }
 
-// --- Reading records ----------------------------------------------------------------------
+// Reading records
 
 // Reads the members of one JSON object into a record, keeping the record's default for a
 // member that is missing or has the wrong type (the latter is logged).
@@ -320,7 +328,7 @@ void ReadLegacyCoins(const std::string& field, const char* member, int32_t& valu
         Engine::Log::Error("Legacy record {}: {} is not a decimal integer; 0 kept", LEGACY_WALLET, member);
 }
 
-// --- Writing records ----------------------------------------------------------------------
+// Writing records
 
 std::string Dump(const Json& document)
 {
@@ -468,7 +476,7 @@ void WriteAchievements(DataStorage& data, StoreBatch batch)
 
 } // namespace
 
-// --- JSON ---------------------------------------------------------------------------------
+// JSON
 
 std::string ToJson(const Progress& record)
 {
@@ -548,7 +556,7 @@ std::string ToJson(const Achievements& record)
     return Envelope(record.key, Json{{"achievements", std::move(list)}});
 }
 
-// --- Progress and wallet --------------------------------------------------------------------
+// Progress and wallet
 
 void LoadPlayerConfiguration(DataStorage& data)
 {
@@ -608,7 +616,7 @@ void LoadWalletConfiguration(DataStorage& data)
     WriteWallet(data, std::move(batch));
 }
 
-// --- Menu records ---------------------------------------------------------------------------
+// Menu records
 
 bool CheckBaseStagesCompleted(const Gamedata::StageList& normalSet)
 {
@@ -849,7 +857,7 @@ bool LoadMenuRecords(DataStorage& data, const Gamedata::GameData& catalog)
     return baseStagesCompleted;
 }
 
-// --- Savers ---------------------------------------------------------------------------------
+// Savers
 
 void SavePlayerConfiguration(DataStorage& data) { WriteProgress(data, {}); }
 void SaveWalletConfiguration(DataStorage& data) { WriteWallet(data, {}); }

@@ -3,7 +3,12 @@
 // every mariachi shows its own colour, faces and shadows show, and nothing draws with the
 // missing-material magenta. The suite's name files it with the other software-GL tests.
 #include "characters/Characters.h"
+#include "core/GameMaster.h"
+#include "core/GameUtilities.h"
 #include "core/GlobalVariables.h"
+#include "gameplay/player/CharacterAsset.h"
+#include "gameplay/player/FaceAnimation.h"
+#include "gameplay/player/PlayerVisuals.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Color.h"
 #include "platform/core/Screen.h"
@@ -13,11 +18,6 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/Video.h"
 #include "platform/scene/Prefab.h"
-#include "core/GameMaster.h"
-#include "core/GameUtilities.h"
-#include "gameplay/player/CharacterAsset.h"
-#include "gameplay/player/FaceAnimation.h"
-#include "gameplay/player/PlayerVisuals.h"
 #include "support/GameTest.h"
 #include "support/OffscreenVideo.h"
 

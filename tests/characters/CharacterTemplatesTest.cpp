@@ -1,5 +1,6 @@
 // Every look the catalog can ask for builds, and bad ids from a save fall back to the base look.
 #include "characters/Characters.h"
+#include "core/StageLayers.h"
 #include "gameplay/player/CharacterAsset.h"
 #include "gameplay/player/InstrumentAsset.h"
 #include "platform/animation/Animator.h"
@@ -11,7 +12,6 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/Prefab.h"
-#include "core/StageLayers.h"
 #include "support/EngineTest.h"
 
 #include <fstream>

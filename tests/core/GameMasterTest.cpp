@@ -1,8 +1,8 @@
 #include "support/GameTest.h"
 
 #include "core/GameMaster.h"
-#include "datastorage/Records.h"
 #include "core/GameUtilities.h"
+#include "datastorage/Records.h"
 
 using namespace Engine;
 using ZP::GameUtilities;

@@ -2,11 +2,11 @@
 
 #include "audio/SoundManager.h"
 #include "gameplay/player/FaceAnimation.h"
+#include "gameplay/player/IController.h"
 #include "gameplay/player/IPlayable.h"
 #include "gameplay/player/PlayerVisuals.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/Reflect.h"
-#include "gameplay/player/IController.h"
 
 namespace ZP::Player {
 

@@ -1,9 +1,9 @@
 #include "gameplay/player/EnfuegoSkinFx.h"
 
+#include "core/StageLayers.h"
+#include "gameplay/player/IRunStage.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/scene/Reflect.h"
-#include "gameplay/player/IRunStage.h"
-#include "core/StageLayers.h"
 
 namespace ZP::Player {
 

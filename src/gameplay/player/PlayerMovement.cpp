@@ -2,10 +2,10 @@
 
 #include "audio/SoundManager.h"
 #include "core/GlobalVariables.h"
+#include "gameplay/player/IController.h"
 #include "gameplay/player/IPlayable.h"
 #include "gameplay/player/PlayerAnimation.h"
 #include "gameplay/player/PlayerVisuals.h"
-#include "gameplay/player/IController.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Reflect.h"

@@ -4,7 +4,9 @@
 #include "core/GameMaster.h"
 #include "core/GameUtilities.h"
 #include "core/IPerformance.h"
+#include "core/StageLayers.h"
 #include "gameplay/player/CharacterAsset.h"
+#include "gameplay/player/IController.h"
 #include "gameplay/player/IPlayable.h"
 #include "gameplay/player/InstrumentAsset.h"
 #include "gameplay/player/PlayerAnimation.h"
@@ -16,8 +18,6 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/scene/Prefab.h"
 #include "platform/scene/Runtime.h"
-#include "gameplay/player/IController.h"
-#include "core/StageLayers.h"
 
 namespace ZP::Player {
 

@@ -1,11 +1,11 @@
 #include "gameplay/stage/ContinueRewind.h"
 
+#include "core/StageLayers.h"
 #include "gameplay/player/CharacterAsset.h"
 #include "gameplay/stage/FxManager.h"
 #include "gameplay/stage/IStageUI.h"
 #include "gameplay/stage/StageCamera.h"
 #include "gameplay/stage/StageController.h"
-#include "core/StageLayers.h"
 #include "platform/animation/Animator.h"
 #include "platform/render/Material.h"
 #include "platform/render/Renderer.h"

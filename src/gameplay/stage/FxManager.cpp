@@ -1,6 +1,8 @@
 #include "gameplay/stage/FxManager.h"
 
 #include "core/GlobalVariables.h"
+#include "core/StageLayers.h"
+#include "gameplay/player/IController.h"
 #include "platform/core/Log.h"
 #include "platform/core/Mathf.h"
 #include "platform/render/Material.h"
@@ -8,8 +10,6 @@
 #include "platform/scene/Prefab.h"
 #include "platform/scene/Reflect.h"
 #include "platform/scene/Time.h"
-#include "gameplay/player/IController.h"
-#include "core/StageLayers.h"
 
 namespace ZP::Stage {
 

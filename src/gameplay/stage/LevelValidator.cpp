@@ -1,5 +1,8 @@
 #include "gameplay/stage/LevelValidator.h"
 
+#include "core/StageLayers.h"
+#include "gameplay/player/Death.h"
+#include "gameplay/stage/Trampoline.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Renderer.h"
@@ -7,9 +10,6 @@
 #include "platform/scene/Prefab.h"
 #include "platform/scene/Runtime.h"
 #include "platform/scene/Transform.h"
-#include "gameplay/player/Death.h"
-#include "core/StageLayers.h"
-#include "gameplay/stage/Trampoline.h"
 
 #include <fmt/format.h>
 

@@ -1,7 +1,7 @@
 #include "gameplay/stage/ProgressPoint.h"
 
-#include "gameplay/stage/FlagController.h"
 #include "gameplay/player/IController.h"
+#include "gameplay/stage/FlagController.h"
 #include "platform/scene/Transform.h"
 
 namespace ZP::Stage {

@@ -1,5 +1,9 @@
 #include "gameplay/stage/StageCamera.h"
 
+#include "core/StageLayers.h"
+#include "gameplay/player/IController.h"
+#include "gameplay/player/IPlayable.h"
+#include "gameplay/player/PlayerMovement.h"
 #include "platform/core/Log.h"
 #include "platform/core/Mathf.h"
 #include "platform/core/Screen.h"
@@ -7,10 +11,6 @@
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/Time.h"
-#include "gameplay/player/IPlayable.h"
-#include "gameplay/player/PlayerMovement.h"
-#include "gameplay/player/IController.h"
-#include "core/StageLayers.h"
 
 #include <glm/glm.hpp>
 

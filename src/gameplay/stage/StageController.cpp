@@ -1,3 +1,11 @@
+// Sections, in order:
+//   Loading
+//   Limbo
+//   Play
+//   Coins
+//   Pause, freeze, exit
+//   Share
+//   Look-ups
 #include "gameplay/stage/StageController.h"
 
 #include "achievements/AchievementManager.h"
@@ -9,6 +17,7 @@
 #include "core/GameUtilities.h"
 #include "core/GlobalVariables.h"
 #include "core/PerformanceController.h"
+#include "core/StageLayers.h"
 #include "gameplay/player/PlayerAnimation.h"
 #include "gameplay/player/PlayerCore.h"
 #include "gameplay/player/PlayerInput.h"
@@ -25,7 +34,6 @@
 #include "gameplay/stage/PreFlight.h"
 #include "gameplay/stage/RunPhase.h"
 #include "gameplay/stage/StageCamera.h"
-#include "core/StageLayers.h"
 #include "gameplay/stage/StageResults.h"
 #include "gameplay/stage/StageResultsPanel.h"
 #include "gameplay/stage/Trampoline.h"
@@ -166,7 +174,7 @@ void StageController::Start()
     if (IStageUI* ui = UI.Get()) ui->SetEnabled(true);
 }
 
-// Loading ------------------------------------------------------------------------------------
+// Loading
 
 void StageController::LoadStageResource(const std::string& resource)
 {
@@ -269,7 +277,7 @@ void StageController::CheckAssetsReady()
     Invoke("OpeningLimbo", _initialHoldTime);
 }
 
-// Limbo --------------------------------------------------------------------------------------
+// Limbo
 
 void StageController::LimboAnimationStart(LimboTransitionType transition)
 {
@@ -298,7 +306,7 @@ void StageController::LimboAnimationCallback(LimboTransitionType transition)
     }
 }
 
-// Play ---------------------------------------------------------------------------------------
+// Play
 
 void StageController::Go()
 {
@@ -365,7 +373,7 @@ void StageController::StageCompleted(const StageResultsPanel& results)
     Engine::Screen::SetSleepTimeout(SYSTEM_SLEEP_TIMEOUT);
 }
 
-// Coins --------------------------------------------------------------------------------------
+// Coins
 
 int StageController::AddStageCoins(int val, bool applyJumpMargin)
 {
@@ -409,7 +417,7 @@ void StageController::AddStageCoinsToPlayerCoins()
     StageCoins = 0;
 }
 
-// Pause, freeze, exit ------------------------------------------------------------------------
+// Pause, freeze, exit
 
 void StageController::PauseGame()
 {
@@ -474,7 +482,7 @@ void StageController::ProcessStageResultAndSave()
     if (StageResults* results = Results.Get()) results->ProcessStageResultAndSave();
 }
 
-// Share --------------------------------------------------------------------------------------
+// Share
 
 void StageController::ShowShareScreen()
 {
@@ -507,7 +515,7 @@ void StageController::ShareScreenDismissed(bool shareSkinUnlocked)
     else released();
 }
 
-// Look-ups -----------------------------------------------------------------------------------
+// Look-ups
 
 Engine::Transform* StageController::GetPlayerTransform()
 {

@@ -2,14 +2,14 @@
 // The stage scene's controller: loads the level, waits for every asset, drives the limbo screen,
 // starts the run, hands over to the rhythm phase, keeps and banks the stage coins, and is the
 // hub every stage object talks to.
+#include "ambience/IAmbientable.h"
+#include "ambience/ParallaxController.h"
 #include "audio/IBeater.h"
 #include "core/Enums.h"
 #include "core/IPerformance.h"
-#include "ambience/IAmbientable.h"
-#include "ambience/ParallaxController.h"
+#include "core/StageLayers.h"
 #include "gameplay/player/IController.h"
 #include "gameplay/player/IRunStage.h"
-#include "core/StageLayers.h"
 #include "gameplay/stage/StageResultsPanel.h"
 #include "platform/core/Color.h"
 #include "platform/scene/Component.h"

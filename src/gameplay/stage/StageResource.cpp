@@ -7,16 +7,16 @@
 #include "audio/StageUtilities.h"
 #include "core/GameMaster.h"
 #include "core/GameUtilities.h"
+#include "core/StageLayers.h"
+#include "gameplay/stage/IRhythmPhase.h"
+#include "gameplay/stage/MaterialLibrary.h"
+#include "gameplay/stage/StageController.h"
 #include "platform/assets/RemoteAssets.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Prefab.h"
 #include "platform/scene/Reflect.h"
 #include "platform/scene/Runtime.h"
-#include "gameplay/stage/MaterialLibrary.h"
-#include "gameplay/stage/IRhythmPhase.h"
-#include "gameplay/stage/StageController.h"
-#include "core/StageLayers.h"
 
 namespace ZP::Stage {
 

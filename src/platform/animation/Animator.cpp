@@ -1,3 +1,9 @@
+// Sections, in order:
+//   Set-up
+//   Parameters
+//   States and layers
+//   Bindings
+//   The animation pass
 #include "platform/animation/Animator.h"
 
 #include "platform/core/Log.h"
@@ -90,7 +96,7 @@ std::string StateLabel(int hash, std::string_view name)
 
 ZP_DEFINE_COMPONENT(Animator, "Animator")
 
-// ---- Set-up -----------------------------------------------------------------------------
+// Set-up
 
 void Animator::Reflect(Reflector& reflector)
 {
@@ -171,7 +177,7 @@ void Animator::OnEnable()
 void Animator::OnDisable() { System().Remove(*this); }
 void Animator::OnDestroy() { System().Remove(*this); }
 
-// ---- Parameters -------------------------------------------------------------------------
+// Parameters
 
 int Animator::FindParameter(int id, std::string_view name, AnimatorParameterType type) const
 {
@@ -278,7 +284,7 @@ bool Animator::HasParameter(std::string_view name) const
     return _controller && _controller->FindParameter(StringToHash(name)) >= 0;
 }
 
-// ---- States and layers ------------------------------------------------------------------
+// States and layers
 
 void Animator::Play(int stateHash, int layer, float normalizedTime, std::string_view nameForLog)
 {
@@ -399,7 +405,7 @@ bool Animator::IsInTransition(int layer) const
     return layer >= 0 && layer < LayerCount() && _layers[layer].Next.State >= 0;
 }
 
-// ---- Bindings ---------------------------------------------------------------------------
+// Bindings
 
 void Animator::Rebind()
 {
@@ -504,7 +510,7 @@ void Animator::ResolveMissingBindings()
     });
 }
 
-// ---- The animation pass -----------------------------------------------------------------
+// The animation pass
 
 void Animator::Evaluate(float seconds)
 {

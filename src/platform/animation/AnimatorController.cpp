@@ -1,8 +1,11 @@
+// Sections, in order:
+//   Files
+//   Parsing
 #include "platform/animation/AnimatorController.h"
 
 #include "platform/animation/AnimationJson.h"
-#include "platform/core/Log.h"
 #include "platform/core/FileIndex.h"
+#include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "platform/scene/EnumNames.h"
 
@@ -31,7 +34,7 @@ constexpr auto COMPARISONS = MakeEnumNames<ConditionMode>({{ConditionMode::Great
                                                            {ConditionMode::Equals, "equals"},
                                                            {ConditionMode::NotEquals, "notEquals"}});
 
-// ---- Files ------------------------------------------------------------------------------
+// Files
 
 struct AssetState {
     std::optional<std::filesystem::path> Root;
@@ -78,7 +81,7 @@ std::optional<Json> ReadDocument(std::string_view path)
     }
 }
 
-// ---- Parsing ----------------------------------------------------------------------------
+// Parsing
 
 std::optional<AnimatorParameterType> ParameterTypeFromName(const Json& json)
 {

@@ -1,3 +1,6 @@
+// Sections, in order:
+//   Voice
+//   Mixer
 #include "platform/audio/Mixer.h"
 
 #include "platform/audio/AudioSource.h"
@@ -92,7 +95,7 @@ float CheckedVolume(float volume, const char* what)
 
 } // namespace
 
-// ---- Voice ---------------------------------------------------------------------------------
+// Voice
 
 Voice::Voice(std::shared_ptr<AudioClip> clip, bool loop, uint32_t startFrame, float gain, bool running)
     : _clip(std::move(clip)),
@@ -239,7 +242,7 @@ void Voice::Advance(uint64_t frames)
     }
 }
 
-// ---- Mixer ---------------------------------------------------------------------------------
+// Mixer
 
 Mixer& Mixer::Get()
 {

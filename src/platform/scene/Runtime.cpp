@@ -1,3 +1,8 @@
+// Sections, in order:
+//   Objects and lifecycle
+//   Frame loop
+//   Delayed calls
+//   Coroutines
 #include "platform/scene/Runtime.h"
 
 #include "platform/core/Log.h"
@@ -35,7 +40,7 @@ void Runtime::RemoveSystem(FrameSystem* system)
     _systems.erase(std::remove(_systems.begin(), _systems.end(), system), _systems.end());
 }
 
-// ---- Objects and lifecycle -------------------------------------------------------------
+// Objects and lifecycle
 
 GameObject* Runtime::CreateObject(std::string name, Transform* parent)
 {
@@ -183,7 +188,7 @@ void Runtime::RunDeferredDestruction()
     }
 }
 
-// ---- Frame loop ---------------------------------------------------------------------------
+// Frame loop
 
 template <class F>
 void Runtime::ForEachLiveComponent(uint8_t hook, F&& call)
@@ -309,7 +314,7 @@ void Runtime::Reset()
     _quitRequested = false;
 }
 
-// ---- Delayed calls ------------------------------------------------------------------------
+// Delayed calls
 
 void Runtime::ScheduleInvoke(Behaviour& target, std::string name, float delay, float repeatRate)
 {
@@ -352,7 +357,7 @@ void Runtime::RunInvokes()
     }
 }
 
-// ---- Coroutines ---------------------------------------------------------------------------
+// Coroutines
 
 CoroutineHandle Runtime::StartCoroutine(Behaviour& owner, Coroutine routine)
 {

@@ -1,3 +1,7 @@
+// Sections, in order:
+//   TweenBuilder
+//   Starting tweens
+//   Cancelling and queries
 #include "platform/tween/Tween.h"
 
 #include "platform/core/Log.h"
@@ -430,7 +434,7 @@ TweenBuilder& SetFromVector(TweenBuilder& builder, TweenHandle handle, const glm
 
 } // namespace
 
-// ---- TweenBuilder -------------------------------------------------------------------------
+// TweenBuilder
 
 TweenBuilder& TweenBuilder::SetEase(Ease ease)
 {
@@ -484,7 +488,7 @@ TweenBuilder& TweenBuilder::OnComplete(std::function<void()> callback)
     return *this;
 }
 
-// ---- Starting tweens ----------------------------------------------------------------------
+// Starting tweens
 
 namespace Tween {
 
@@ -645,7 +649,7 @@ TweenBuilder DelayedCall(Object& owner, float delay, std::function<void()> callb
 
 TweenBuilder DelayedCall(float delay, std::function<void()> callback) { return Delayed(nullptr, delay, std::move(callback)); }
 
-// ---- Cancelling and queries ---------------------------------------------------------------
+// Cancelling and queries
 
 void Cancel(TweenHandle handle)
 {

@@ -1,3 +1,9 @@
+// Sections, in order:
+//   Selectable
+//   Button
+//   Slider
+//   ScrollRect
+//   Dropdown
 #include "platform/ui/Selectables.h"
 
 #include "platform/core/Log.h"
@@ -90,7 +96,7 @@ void ColorBlock::Reflect(Reflector& r)
     r.Field("colorMultiplier", ColorMultiplier);
 }
 
-// ---- Selectable ----------------------------------------------------------------------------
+// Selectable
 
 void Selectable::SetInteractable(bool interactable)
 {
@@ -189,7 +195,7 @@ void Selectable::Reflect(Reflector& r)
     r.Field("targetGraphic", TargetGraphic);
 }
 
-// ---- Button ------------------------------------------------------------------------------
+// Button
 
 void Button::Press()
 {
@@ -219,7 +225,7 @@ void Button::Reflect(Reflector& r)
     r.Field("onUp", OnUp.Persistent);
 }
 
-// ---- Slider ------------------------------------------------------------------------------
+// Slider
 
 float Slider::Clamp(float value) const
 {
@@ -317,7 +323,7 @@ void Slider::Reflect(Reflector& r)
     r.Field("onValueChanged", OnValueChanged.Persistent);
 }
 
-// ---- ScrollRect --------------------------------------------------------------------------
+// ScrollRect
 
 RectTransform* ScrollRect::ViewRect() const
 {
@@ -513,7 +519,7 @@ void ScrollRect::Reflect(Reflector& r)
     r.Field("onValueChanged", OnValueChanged.Persistent);
 }
 
-// ---- Dropdown ----------------------------------------------------------------------------
+// Dropdown
 
 void Dropdown::SetValue(int value)
 {

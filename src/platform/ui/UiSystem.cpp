@@ -1,6 +1,11 @@
 // The interface's frame system: lays every active canvas out, builds the frame's draw list
 // (after LateUpdate, before the renderer) and routes touches to the widgets (in the input
 // phase, after the input layer has advanced).
+//
+// Sections, in order:
+//   Layout and drawing
+//   Hit testing
+//   Pointer routing
 #include "platform/ui/UiSystem.h"
 
 #include "platform/core/Log.h"
@@ -292,7 +297,7 @@ UiSystem& System()
 
 [[maybe_unused]] const bool g_installed = (System(), true);
 
-// ---- Layout and drawing ------------------------------------------------------------------
+// Layout and drawing
 
 void UiSystem::Refresh(bool buildDrawList)
 {
@@ -466,7 +471,7 @@ void UiSystem::Emit(Graphic& graphic, const NodeParts& parts, const NodeState& n
     }
 }
 
-// ---- Hit testing -------------------------------------------------------------------------
+// Hit testing
 
 bool InsideQuad(const glm::vec2 (&c)[4], glm::vec2 p)
 {
@@ -495,7 +500,7 @@ std::vector<GameObject*> UiSystem::RaycastAll(glm::vec2 point) const
     return hits;
 }
 
-// ---- Pointer routing ---------------------------------------------------------------------
+// Pointer routing
 
 template <class Handler, class Call>
 bool Execute(GameObject* object, Call&& call)

@@ -1,3 +1,9 @@
+// Sections, in order:
+//   RectTransform
+//   Canvas
+//   Graphics
+//   Text
+//   Masks and effects
 #include "platform/ui/Widgets.h"
 
 #include "platform/core/Log.h"
@@ -79,7 +85,7 @@ const char* EnumName(HorizontalWrapMode value) { return HORIZONTAL_MODES.Name(va
 bool EnumFromName(std::string_view name, VerticalWrapMode& value) { return VERTICAL_MODES.Parse(name, value); }
 const char* EnumName(VerticalWrapMode value) { return VERTICAL_MODES.Name(value); }
 
-// ---- RectTransform ---------------------------------------------------------------------
+// RectTransform
 
 Rect RectTransform::ParentRect() const
 {
@@ -205,7 +211,7 @@ void RectTransform::Reflect(Reflector& r)
     r.Field("sizeDelta", SizeDelta);
 }
 
-// ---- Canvas ------------------------------------------------------------------------------
+// Canvas
 
 bool Canvas::IsRootCanvas() const
 {
@@ -316,7 +322,7 @@ void CanvasGroup::Reflect(Reflector& r)
     r.Field("ignoreParentGroups", IgnoreParentGroups);
 }
 
-// ---- Graphics ----------------------------------------------------------------------------
+// Graphics
 
 Canvas* Graphic::GetCanvas() const { return GetGameObject().GetComponentInParent<Canvas>(); }
 
@@ -449,7 +455,7 @@ void Image::Reflect(Reflector& r)
     r.Field("frames", Frames);
 }
 
-// ---- Text --------------------------------------------------------------------------------
+// Text
 
 std::shared_ptr<UI::Font> Text::ResolvedFont()
 {
@@ -617,7 +623,7 @@ void RichTextLabel::Reflect(Reflector& r)
     RichText = true;
 }
 
-// ---- Masks and effects -----------------------------------------------------------------
+// Masks and effects
 
 void Mask::Reflect(Reflector& r)
 {

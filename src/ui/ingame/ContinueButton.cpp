@@ -2,11 +2,11 @@
 
 #include "core/GameMaster.h"
 #include "core/GlobalVariables.h"
-#include "ui/ingame/StageUI.h"
 #include "platform/scene/Reflect.h"
 #include "platform/scene/Transform.h"
 #include "platform/ui/Selectables.h"
 #include "platform/ui/Widgets.h"
+#include "ui/ingame/StageUI.h"
 
 namespace ZP::Gameplay {
 

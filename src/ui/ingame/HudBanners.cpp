@@ -1,10 +1,10 @@
 #include "ui/ingame/HudBanners.h"
 
-#include "ui/ingame/HudParts.h"
-#include "ui/ingame/PushNotification.h"
 #include "platform/scene/Runtime.h"
 #include "platform/scene/Transform.h"
 #include "platform/ui/Widgets.h"
+#include "ui/ingame/HudParts.h"
+#include "ui/ingame/PushNotification.h"
 
 namespace ZP::Stage {
 

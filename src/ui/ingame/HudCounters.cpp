@@ -4,11 +4,11 @@
 #include "core/GameMaster.h"
 #include "core/GameUtilities.h"
 #include "core/GlobalVariables.h"
-#include "ui/ingame/HudParts.h"
 #include "platform/scene/Runtime.h"
 #include "platform/scene/Transform.h"
 #include "platform/ui/Selectables.h"
 #include "platform/ui/Widgets.h"
+#include "ui/ingame/HudParts.h"
 
 #include <fmt/format.h>
 

@@ -2,10 +2,10 @@
 // The HUD's top bar: the note counter, the stage coins, the wallet with its coin bag, the
 // progress bar, and the "+N" texts that float up where coins are won. A room of StageUI, which
 // drives it; the rhythm layout and the results move its boxes.
-#include "ui/ingame/CoinCounterFx.h"
 #include "platform/core/Color.h"
 #include "platform/scene/Object.h"
 #include "platform/tween/Tween.h"
+#include "ui/ingame/CoinCounterFx.h"
 
 #include <glm/vec2.hpp>
 

@@ -1,14 +1,14 @@
 #include "ui/ingame/HudDeathPanel.h"
 
 #include "core/Texts.h"
-#include "ui/ingame/ContinueButton.h"
-#include "ui/ingame/HudParts.h"
-#include "ui/ingame/StageUI.h"
-#include "ui/ingame/StageUIButton.h"
 #include "platform/scene/Transform.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Selectables.h"
 #include "platform/ui/Widgets.h"
+#include "ui/ingame/ContinueButton.h"
+#include "ui/ingame/HudParts.h"
+#include "ui/ingame/StageUI.h"
+#include "ui/ingame/StageUIButton.h"
 
 namespace ZP::Stage {
 

@@ -1,12 +1,12 @@
 #include "ui/ingame/HudPausePanel.h"
 
 #include "core/Texts.h"
-#include "ui/ingame/GameUIBase.h"
-#include "ui/ingame/HudParts.h"
 #include "platform/scene/Transform.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Selectables.h"
 #include "platform/ui/Widgets.h"
+#include "ui/ingame/GameUIBase.h"
+#include "ui/ingame/HudParts.h"
 
 namespace ZP::Stage {
 

@@ -2,15 +2,15 @@
 
 #include "core/Texts.h"
 #include "gameplay/stage/StageResultsPanel.h"
-#include "ui/ingame/HudParts.h"
-#include "ui/ingame/StageUI.h"
-#include "ui/ingame/StageUIButton.h"
 #include "platform/scene/Runtime.h"
 #include "platform/scene/Transform.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/NumberFormat.h"
 #include "platform/ui/Selectables.h"
 #include "platform/ui/Widgets.h"
+#include "ui/ingame/HudParts.h"
+#include "ui/ingame/StageUI.h"
+#include "ui/ingame/StageUIButton.h"
 
 #include <fmt/format.h>
 

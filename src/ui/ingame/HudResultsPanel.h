@@ -3,8 +3,8 @@
 // note and hit counts, the performance, the stage coins with the rhythm bonus counted in, the
 // results row's share button, and the notices of medals won this time. A room of StageUI, which
 // fills it once the rhythm part has ended and shows it after a hold.
-#include "ui/ingame/PushNotification.h"
 #include "platform/scene/Object.h"
+#include "ui/ingame/PushNotification.h"
 
 #include <functional>
 #include <vector>

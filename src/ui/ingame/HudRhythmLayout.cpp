@@ -1,8 +1,6 @@
 #include "ui/ingame/HudRhythmLayout.h"
 
 #include "gameplay/rhythm/RhythmButtonFx.h"
-#include "ui/ingame/HudCounters.h"
-#include "ui/ingame/HudParts.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Prefab.h"
 #include "platform/scene/Runtime.h"
@@ -10,6 +8,8 @@
 #include "platform/tween/Tween.h"
 #include "platform/ui/Selectables.h"
 #include "platform/ui/Widgets.h"
+#include "ui/ingame/HudCounters.h"
+#include "ui/ingame/HudParts.h"
 
 namespace ZP::Stage {
 

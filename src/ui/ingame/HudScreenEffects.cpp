@@ -1,11 +1,11 @@
 #include "ui/ingame/HudScreenEffects.h"
 
-#include "ui/ingame/HudParts.h"
 #include "platform/scene/Reflect.h"
 #include "platform/scene/Time.h"
 #include "platform/scene/Transform.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Widgets.h"
+#include "ui/ingame/HudParts.h"
 
 #include <algorithm>
 #include <utility>

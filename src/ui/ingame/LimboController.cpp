@@ -6,7 +6,6 @@
 #include "core/Texts.h"
 #include "gameplay/stage/RunPhase.h"
 #include "gameplay/stage/StageController.h"
-#include "ui/ingame/StageUI.h"
 #include "platform/assets/RemoteAssets.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
@@ -17,6 +16,7 @@
 #include "platform/scene/Transform.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Widgets.h"
+#include "ui/ingame/StageUI.h"
 
 namespace ZP::Stage {
 

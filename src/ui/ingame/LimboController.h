@@ -4,8 +4,8 @@
 // shows the stage coins (doubled) flowing into the wallet.
 #include "core/Enums.h"
 #include "gameplay/stage/IStageLimbo.h"
-#include "ui/ingame/CoinCounterFx.h"
 #include "platform/scene/Component.h"
+#include "ui/ingame/CoinCounterFx.h"
 
 #include <glm/vec3.hpp>
 

@@ -20,8 +20,6 @@
 #include "gameplay/stage/StageController.h"
 #include "gameplay/stage/StageResults.h"
 #include "gameplay/stage/StageResultsPanel.h"
-#include "ui/ingame/HudParts.h"
-#include "ui/ingame/StageUIButton.h"
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/input/Input.h"
@@ -32,6 +30,8 @@
 #include "platform/tween/Tween.h"
 #include "platform/ui/Selectables.h"
 #include "platform/ui/Widgets.h"
+#include "ui/ingame/HudParts.h"
+#include "ui/ingame/StageUIButton.h"
 
 namespace ZP::Stage {
 

@@ -14,6 +14,8 @@
 // results' sequence.
 #include "core/Enums.h"
 #include "gameplay/stage/IStageUI.h"
+#include "platform/core/Color.h"
+#include "platform/scene/Component.h"
 #include "ui/ingame/CoinCounterFx.h"
 #include "ui/ingame/GameUIBase.h"
 #include "ui/ingame/HudBanners.h"
@@ -23,8 +25,6 @@
 #include "ui/ingame/HudResultsPanel.h"
 #include "ui/ingame/HudRhythmLayout.h"
 #include "ui/ingame/HudScreenEffects.h"
-#include "platform/core/Color.h"
-#include "platform/scene/Component.h"
 
 #include <glm/vec2.hpp>
 

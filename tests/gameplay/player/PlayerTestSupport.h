@@ -5,11 +5,11 @@
 #include "support/GameTest.h"
 
 #include "audio/SoundManager.h"
+#include "core/StageLayers.h"
+#include "gameplay/player/IController.h"
 #include "gameplay/player/IPlayable.h"
 #include "gameplay/player/PlayerCore.h"
 #include "gameplay/player/PlayerMovement.h"
-#include "gameplay/player/IController.h"
-#include "core/StageLayers.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"

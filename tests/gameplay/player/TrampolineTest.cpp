@@ -1,11 +1,11 @@
-#include "support/EngineTest.h"
 #include "gameplay/player/PlayerTestSupport.h"
+#include "support/EngineTest.h"
 
 #include "core/IPerformance.h"
+#include "core/StageLayers.h"
 #include "gameplay/player/Death.h"
 #include "gameplay/stage/MaterialLibrary.h"
 #include "gameplay/stage/PreFlight.h"
-#include "core/StageLayers.h"
 #include "gameplay/stage/Trampoline.h"
 #include "platform/animation/Animator.h"
 #include "platform/physics/Collider.h"

@@ -6,6 +6,7 @@
 #include "core/GameMaster.h"
 #include "core/GameUtilities.h"
 #include "core/IPerformance.h"
+#include "core/StageLayers.h"
 #include "gameplay/player/CharacterAsset.h"
 #include "gameplay/player/EnfuegoSkinFx.h"
 #include "gameplay/player/FaceAnimation.h"
@@ -22,7 +23,6 @@
 #include "platform/render/Renderer.h"
 #include "platform/scene/Prefab.h"
 #include "platform/scene/Reflect.h"
-#include "core/StageLayers.h"
 #include "support/GameTest.h"
 
 #include <fstream>

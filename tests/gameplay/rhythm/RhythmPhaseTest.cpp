@@ -3,8 +3,8 @@
 #include "support/GameTest.h"
 
 #include "gameplay/rhythm/NoteController.h"
-#include "gameplay/stage/PlazaData.h"
 #include "gameplay/rhythm/RhythmPhase.h"
+#include "gameplay/stage/PlazaData.h"
 #include "gameplay/stage/StageController.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/scene/Prefab.h"

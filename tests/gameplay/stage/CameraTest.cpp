@@ -2,12 +2,12 @@
 // standing in a small world of terrain boxes.
 #include "support/EngineTest.h"
 
+#include "core/StageLayers.h"
+#include "gameplay/player/IController.h"
+#include "gameplay/stage/StageCamera.h"
 #include "platform/core/Screen.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
-#include "gameplay/player/IController.h"
-#include "gameplay/stage/StageCamera.h"
-#include "core/StageLayers.h"
 
 #include <glm/gtc/quaternion.hpp>
 

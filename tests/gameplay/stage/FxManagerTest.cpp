@@ -2,10 +2,10 @@
 #include "support/EngineTest.h"
 
 #include "core/GlobalVariables.h"
-#include "platform/render/Material.h"
-#include "gameplay/stage/FxManager.h"
-#include "gameplay/player/IController.h"
 #include "core/StageLayers.h"
+#include "gameplay/player/IController.h"
+#include "gameplay/stage/FxManager.h"
+#include "platform/render/Material.h"
 
 #include <memory>
 

@@ -2,14 +2,14 @@
 // hay ball rolls, raises dust and removes itself.
 #include "support/EngineTest.h"
 
+#include "core/StageLayers.h"
+#include "gameplay/stage/FxManager.h"
+#include "gameplay/stage/HayBall.h"
+#include "gameplay/stage/MaterialLibrary.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Renderer.h"
-#include "gameplay/stage/FxManager.h"
-#include "gameplay/stage/HayBall.h"
-#include "gameplay/stage/MaterialLibrary.h"
-#include "core/StageLayers.h"
 
 namespace ZP::Stage {
 namespace {

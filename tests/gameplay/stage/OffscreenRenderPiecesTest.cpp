@@ -1,6 +1,7 @@
 // A real frame of the thorn strip and both trampolines, drawn offscreen and written to
 // zp_stage_pieces.png in the temporary folder so their look can be checked by eye: every piece
 // draws with its own materials (no missing-material magenta) and a lit trampoline glows.
+#include "gameplay/player/PlayerTestSupport.h"
 #include "gameplay/stage/MaterialLibrary.h"
 #include "gameplay/stage/Trampoline.h"
 #include "platform/core/Color.h"
@@ -13,7 +14,6 @@
 #include "platform/scene/Prefab.h"
 #include "support/EngineTest.h"
 #include "support/OffscreenVideo.h"
-#include "gameplay/player/PlayerTestSupport.h"
 
 #include <cstdlib>
 #include <filesystem>

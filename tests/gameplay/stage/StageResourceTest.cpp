@@ -8,16 +8,16 @@
 #include "audio/MusicManager.h"
 #include "core/GameMaster.h"
 #include "core/GameUtilities.h"
+#include "core/StageLayers.h"
+#include "gameplay/rhythm/RhythmPhase.h"
+#include "gameplay/stage/MaterialLibrary.h"
+#include "gameplay/stage/StageController.h"
+#include "gameplay/stage/StageResource.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/services/DeviceId.h"
 #include "platform/services/SettingsStore.h"
-#include "gameplay/stage/MaterialLibrary.h"
-#include "gameplay/rhythm/RhythmPhase.h"
-#include "gameplay/stage/StageController.h"
-#include "core/StageLayers.h"
-#include "gameplay/stage/StageResource.h"
 
 namespace ZP::Stage {
 namespace {

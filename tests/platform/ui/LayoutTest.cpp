@@ -1,8 +1,8 @@
 #include "platform/render/DrawList.h"
 #include "platform/ui/Sprites.h"
+#include "platform/ui/UiTestSupport.h"
 #include "platform/ui/Widgets.h"
 #include "support/EngineTest.h"
-#include "platform/ui/UiTestSupport.h"
 
 #include "platform/scene/Prefab.h"
 #include "platform/tween/Tween.h"

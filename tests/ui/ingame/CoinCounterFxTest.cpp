@@ -2,10 +2,10 @@
 // an immediate write wins over a count still running.
 #include "support/EngineTest.h"
 
-#include "ui/ingame/CoinCounterFx.h"
 #include "platform/scene/GameObject.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Widgets.h"
+#include "ui/ingame/CoinCounterFx.h"
 
 #include <cmath>
 
