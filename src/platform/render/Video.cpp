@@ -125,7 +125,7 @@ bool StartVideo(const VideoSettings& settings)
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (!offscreen) flags |= SDL_WINDOW_RESIZABLE | (settings.Fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    const std::string& title = settings.Title.empty() ? Application().Title : settings.Title;
+    const std::string title = settings.Title.empty() ? Application().Title : settings.Title;
     g_video.Window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                       settings.Width, settings.Height, flags);
     if (!g_video.Window) return Fail(SDL_GetError());
