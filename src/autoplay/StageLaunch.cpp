@@ -21,11 +21,13 @@ std::optional<StageChoice> FindStage(const Gamedata::GameData& catalog, std::str
 
 const char* SetName(StageType set) { return set == StageType::master ? "master" : "normal"; }
 
-std::string StageTitle(const Gamedata::DataStageItem& stage)
+std::string StageTitle(const Gamedata::DataStageItem& stage, StageType set)
 {
     const std::string id = "stages_" + stage.Title;
     std::string title = Texts::Lookup(id);
-    return title.empty() || title == id ? stage.Resource : title;
+    if (title.empty() || title == id) return stage.Resource;
+    // Both sets share their titles; a master stage is marked with a "+".
+    return set == StageType::master ? title + "+" : title;
 }
 
 void PrintStageList(const Gamedata::GameData& catalog, std::ostream& out)
@@ -35,7 +37,7 @@ void PrintStageList(const Gamedata::GameData& catalog, std::ostream& out)
     for (auto [type, list] : sets)
         for (size_t i = 0; i < list->size(); ++i)
             if (const auto& stage = (*list)[i])
-                out << SetName(type) << '\t' << i << '\t' << stage->Resource << '\t' << StageTitle(*stage) << '\n';
+                out << SetName(type) << '\t' << i << '\t' << stage->Resource << '\t' << StageTitle(*stage, type) << '\n';
 }
 
 void PrepareStage(GameMaster& master, const Gamedata::GameData& catalog, const StageChoice& choice,

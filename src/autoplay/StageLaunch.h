@@ -27,8 +27,8 @@ struct StageChoice {
 std::optional<StageChoice> FindStage(const Gamedata::GameData& catalog, std::string_view resource);
 // "normal" or "master".
 const char* SetName(StageType set);
-// The stage's display title, or its resource id while there is no text for it.
-std::string StageTitle(const Gamedata::DataStageItem& stage);
+// The stage's display title ("+" after a master stage's), or its resource id while there is no text for it.
+std::string StageTitle(const Gamedata::DataStageItem& stage, StageType set);
 // One line per stage: set, index, resource id and title, tab-separated.
 void PrintStageList(const Gamedata::GameData& catalog, std::ostream& out);
 

@@ -6,7 +6,24 @@
 #include "platform/scene/Prefab.h"
 #include "platform/scene/SceneManager.h"
 
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#include <stb/stb_image.h>
+#pragma GCC diagnostic pop
+
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -27,6 +44,44 @@ std::vector<std::pair<int, void (*)()>>& StartupRegistrations()
 {
     static std::vector<std::pair<int, void (*)()>> registrations;
     return registrations;
+}
+
+bool IsFontFile(std::span<const uint8_t> bytes)
+{
+    // TrueType, the Apple TrueType tag, OpenType with CFF outlines, a collection.
+    static constexpr std::array<std::array<uint8_t, 4>, 4> SIGNATURES = {{
+        {0x00, 0x01, 0x00, 0x00}, {'t', 'r', 'u', 'e'}, {'O', 'T', 'T', 'O'}, {'t', 't', 'c', 'f'}}};
+    if (bytes.size() < 12) return false;
+    for (const auto& signature : SIGNATURES)
+        if (std::memcmp(bytes.data(), signature.data(), signature.size()) == 0) return true;
+    return false;
+}
+
+std::shared_ptr<FontAsset> DecodeFont(std::span<const uint8_t> bytes, std::string& error)
+{
+    if (!IsFontFile(bytes)) return error = "not a TrueType or OpenType font file", nullptr;
+    auto font = std::make_shared<FontAsset>();
+    font->Bytes.assign(bytes.begin(), bytes.end());
+    return font;
+}
+
+std::shared_ptr<ImageAsset> DecodeImage(std::span<const uint8_t> bytes, std::string& error)
+{
+    if (bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) return error = "too large", nullptr;
+    const auto* data = bytes.data();
+    const int size = static_cast<int>(bytes.size());
+    int width = 0, height = 0, channels = 0;
+    if (!stbi_info_from_memory(data, size, &width, &height, &channels)) return error = "not a PNG picture", nullptr;
+    if (width <= 0 || height <= 0 || width > MAX_IMAGE_SIDE || height > MAX_IMAGE_SIDE)
+        return error = "the picture is larger than " + std::to_string(MAX_IMAGE_SIDE) + " pixels a side", nullptr;
+    stbi_uc* pixels = stbi_load_from_memory(data, size, &width, &height, &channels, 4);
+    if (!pixels) return error = std::string("the PNG cannot be decoded: ") + stbi_failure_reason(), nullptr;
+    auto image = std::make_shared<ImageAsset>();
+    image->Width = width;
+    image->Height = height;
+    image->Rgba.assign(pixels, pixels + static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    stbi_image_free(pixels);
+    return image;
 }
 
 } // namespace
@@ -54,6 +109,10 @@ void RegisterAssetDecoders()
             // Tracks decode in the background and are waited for only when first played.
             return Engine::Audio::AudioClip::DecodeInBackground("clip", bytes, error, TRACK_SECONDS);
         });
+    // These run on the loader's worker: they only check and copy (a font) or decode pixels
+    // (a picture); FreeType and GL work happens on the main thread where the asset is used.
+    Engine::Assets::Loader().RegisterDecoder<FontAsset>("font", DecodeFont);
+    Engine::Assets::Loader().RegisterDecoder<ImageAsset>("image", DecodeImage);
 }
 
 } // namespace ZP

@@ -1,6 +1,9 @@
 #pragma once
 // What the game registers with the engine before the first frame: its scenes by build index
 // and the decoders of its remote asset types.
+#include <cstdint>
+#include <vector>
+
 namespace ZP {
 
 inline constexpr int SCENE_BOOT = 0;
@@ -14,6 +17,21 @@ inline constexpr int SCENE_SHARE_LIGHTING = 6;
 // Registers the scenes, after the start-up registrations of the folders above this one.
 void RegisterScenes();
 void RegisterAssetDecoders();
+
+// A "font" asset as its decoder leaves it: the bytes of a TrueType or OpenType file, checked by
+// their signature. FreeType reads them on the main thread (UI::LoadFontMemory).
+struct FontAsset {
+    std::vector<uint8_t> Bytes;
+};
+
+// An "image" asset (a PNG) decoded on the loader's worker: 8-bit RGBA, rows top first.
+struct ImageAsset {
+    int Width = 0;
+    int Height = 0;
+    std::vector<uint8_t> Rgba;
+};
+// Larger pictures are refused before they are decoded.
+inline constexpr int MAX_IMAGE_SIDE = 8192;
 
 // What a folder above core builds before the first scene (its materials, its templates), handed
 // to the boot from a static initialiser so the boot never includes it. RegisterScenes runs them

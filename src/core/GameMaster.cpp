@@ -20,6 +20,12 @@ std::function<std::unique_ptr<ISaveData>()>& SaveDataFactory()
     return factory;
 }
 
+std::function<std::unique_ptr<ILanguageManager>()>& LanguageManagerFactory()
+{
+    static std::function<std::unique_ptr<ILanguageManager>()> factory;
+    return factory;
+}
+
 } // namespace
 
 void ISaveData::SetFactory(std::function<std::unique_ptr<ISaveData>()> factory) { SaveDataFactory() = std::move(factory); }
@@ -34,12 +40,27 @@ std::unique_ptr<ISaveData> ISaveData::Create()
     return SaveDataFactory()();
 }
 
+void ILanguageManager::SetFactory(std::function<std::unique_ptr<ILanguageManager>()> factory)
+{
+    LanguageManagerFactory() = std::move(factory);
+}
+
+std::unique_ptr<ILanguageManager> ILanguageManager::Create()
+{
+    if (!LanguageManagerFactory()) {
+        Engine::Log::Error("No language manager is linked into this program");
+        std::abort();
+    }
+    return LanguageManagerFactory()();
+}
+
 void GameMaster::Awake()
 {
     Engine::SceneManager::DontDestroyOnLoad(GetGameObject());
     _data = ISaveData::Create();
     LoadPlayerConfiguration();
     LoadWalletConfiguration();
+    _language = ILanguageManager::Create();
 }
 
 void GameMaster::Start()

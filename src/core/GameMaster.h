@@ -3,6 +3,7 @@
 // character being played, the scopes chosen in the menu, interface sounds and the scene-change
 // entry point. Reached through GameUtilities::GetGameMaster().
 #include "core/GameData.h"
+#include "core/ILanguageManager.h"
 #include "core/ISaveData.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Color.h"
@@ -28,6 +29,9 @@ public:
 
     // The save model (the store folder reaches its records through DataStorage::Of).
     ISaveData& Data() const { return *_data; }
+    // The language manager, made when the game master is (the language folder reaches it
+    // through Language::Manager()).
+    ILanguageManager& Language() const { return *_language; }
 
     int32_t PlayerCoins() const { return _data->Coins(); }
     const std::string& StageResource() const { return _data->LastPlayed(); }
@@ -76,6 +80,7 @@ private:
     void StartServices();
 
     std::unique_ptr<ISaveData> _data = ISaveData::Create();
+    std::unique_ptr<ILanguageManager> _language;
     Engine::Ref<Engine::Audio::AudioSource> _masterAudioSource;
     std::string _environment = "production";
 };

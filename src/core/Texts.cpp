@@ -21,7 +21,6 @@ const std::pair<const char*, const char*> ARRAYS[] = {
     {"stages_", "LabelsStages"},
     {"gameplay_", "LabelsGameplay"},
     {"buttons_", "LabelsButtons"},
-    {"performance_", "LabelsPerformance"},
 };
 
 std::optional<std::map<std::string, std::vector<std::string>, std::less<>>>& Loaded()
@@ -78,8 +77,8 @@ std::string Lookup(std::string_view id)
 std::string Format(std::string_view id, long long number)
 {
     std::string text = Lookup(id);
-    const auto at = text.find("{0}");
-    if (at != std::string::npos) text.replace(at, 3, Engine::UI::FormatN0(static_cast<int64_t>(number)));
+    const auto at = text.find("_VALUE_");
+    if (at != std::string::npos) text.replace(at, 7, Engine::UI::FormatN0(static_cast<int64_t>(number)));
     return text;
 }
 

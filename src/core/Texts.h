@@ -9,7 +9,7 @@ namespace ZP::Texts {
 
 // The text for `id`; the id itself (and one log line) when it is unknown.
 std::string Lookup(std::string_view id);
-// The text with "{0}" replaced by `number` written with thousands separators.
+// The text with "_VALUE_" replaced by `number` written with thousands separators.
 std::string Format(std::string_view id, long long number);
 // Tests: forget the loaded texts (the next lookup reads the file again).
 void Reload();

@@ -1,5 +1,6 @@
 #include "Build.h"
 
+#include "AuthoredAssets.h"
 #include "Render.h"
 #include "Score.h"
 #include "Sounds.h"
@@ -236,9 +237,10 @@ std::string SynthFingerprint()
         for (const auto& entry : fs::directory_iterator(tools, error)) {
             const std::string name = entry.path().filename().string();
             const std::string ext = entry.path().extension().string();
-            // The driver decides what to render, not how it sounds.
-            if ((ext == ".cpp" || ext == ".h") && name != "ContentBuild.cpp" && name != "Build.cpp" && name != "Build.h")
-                sources.push_back(entry.path());
+            // The driver decides what to render, not how it sounds; the authored assets are not rendered.
+            const bool driver = name == "ContentBuild.cpp" || name == "Build.cpp" || name == "Build.h" ||
+                                name == "AuthoredAssets.cpp" || name == "AuthoredAssets.h";
+            if ((ext == ".cpp" || ext == ".h") && !driver) sources.push_back(entry.path());
         }
 #endif
     std::sort(sources.begin(), sources.end());
@@ -297,6 +299,9 @@ BuildSummary RunContentBuild(const BuildOptions& options)
         if (job.Rendered) ++summary.Rendered;
         entries.insert(entries.end(), job.Entries.begin(), job.Entries.end());
     }
+    AuthoredAssets authored = ListAuthoredAssets(options.Content);
+    entries.insert(entries.end(), authored.Entries.begin(), authored.Entries.end());
+    summary.Errors.insert(summary.Errors.end(), authored.Errors.begin(), authored.Errors.end());
     WriteReport(options.Content, jobs);
     summary.Assets = entries.size();
     const bool manifest = Engine::Assets::WriteManifest(options.Content, entries);

@@ -1,8 +1,9 @@
 #pragma once
 // The content build's driver: finds the scores and sound effects, renders whatever is out of
-// date on a pool of threads, and writes the manifest. An asset is up to date when the hash of
-// its inputs (its score text and the synthesiser's sources) matches the stamp left beside the
-// outputs in CONTENT/.contentbuild/ and its files are still there at the recorded sizes.
+// date on a pool of threads, and writes the manifest of those and of the authored assets
+// (AuthoredAssets.h). An asset is up to date when the hash of its inputs (its score text and
+// the synthesiser's sources) matches the stamp left beside the outputs in
+// CONTENT/.contentbuild/ and its files are still there at the recorded sizes.
 #include <cstddef>
 #include <filesystem>
 #include <string>

@@ -79,7 +79,7 @@ void HudResultsPanel::Fill(const StageResultsPanel& results, bool jumpToSerenata
     if (Engine::GameObject* medal = _medalRun.Get()) medal->SetActive(results.MedalRun);
     if (Engine::GameObject* medal = _medalSerenata.Get()) medal->SetActive(results.MedalSerenata);
     SetText(_notesCounter, jumpToSerenata ? std::string("--/--") : fmt::format("{} / {}", results.Collected, results.Total));
-    SetText(_serenataPerformance, Texts::Lookup("performance_" + std::to_string(static_cast<int>(results.Result))));
+    SetText(_serenataPerformance, Texts::Lookup("gameplay_" + std::to_string(22 + static_cast<int>(results.Result))));
     SetText(_serenataPerfect, ": " + std::to_string(results.NotesPerfect));
     SetText(_serenataGood, ": " + std::to_string(results.NotesGood));
     SetText(_serenataBad, ": " + std::to_string(results.NotesBad));
