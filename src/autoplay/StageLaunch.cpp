@@ -1,8 +1,8 @@
 #include "autoplay/StageLaunch.h"
 
 #include "core/GameMaster.h"
-#include "core/Texts.h"
 #include "datastorage/Records.h"
+#include "language/LanguageData.h"
 
 #include <ostream>
 
@@ -23,11 +23,13 @@ const char* SetName(StageType set) { return set == StageType::master ? "master" 
 
 std::string StageTitle(const Gamedata::DataStageItem& stage, StageType set)
 {
-    const std::string id = "stages_" + stage.Title;
-    std::string title = Texts::Lookup(id);
-    if (title.empty() || title == id) return stage.Resource;
+    // Read once, straight from the local content: the stage list runs no frames.
+    static const std::optional<Language::TextTable> english = Language::ReadLocalDictionary("LANG_EN");
+    if (!english) return stage.Resource;
+    const auto found = english->find("stages_" + stage.Title);
+    if (found == english->end() || found->second.empty()) return stage.Resource;
     // Both sets share their titles; a master stage is marked with a "+".
-    return set == StageType::master ? title + "+" : title;
+    return set == StageType::master ? found->second + "+" : found->second;
 }
 
 void PrintStageList(const Gamedata::GameData& catalog, std::ostream& out)

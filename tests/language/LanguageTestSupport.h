@@ -8,11 +8,11 @@
 
 #include "core/Boot.h"
 #include "language/LanguageManager.h"
-#include "platform/input/LocaleEnvironment.h"
 #include "platform/assets/Manifest.h"
 #include "platform/assets/RemoteAssets.h"
 #include "platform/core/MainThread.h"
 #include "platform/core/Paths.h"
+#include "platform/input/LocaleEnvironment.h"
 #include "platform/input/SystemLanguage.h"
 #include "platform/scene/Component.h"
 #include "platform/services/SettingsStore.h"

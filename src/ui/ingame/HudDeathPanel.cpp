@@ -1,12 +1,12 @@
 #include "ui/ingame/HudDeathPanel.h"
 
-#include "core/Texts.h"
 #include "platform/scene/Transform.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Selectables.h"
 #include "platform/ui/Widgets.h"
 #include "ui/ingame/ContinueButton.h"
 #include "ui/ingame/HudParts.h"
+#include "ui/ingame/LocalisedLabel.h"
 #include "ui/ingame/StageUI.h"
 #include "ui/ingame/StageUIButton.h"
 
@@ -160,7 +160,7 @@ void HudDeathPanel::MoveRetryToResults(Engine::UI::RectTransform* row)
     retry->RefreshPosition();
     retry->GetTransform().SetLocalScale(glm::vec3(0.0f));
     if (retry->GetButton()) retry->GetButton()->SetInteractable(false);
-    SetText(_retryPanelRetryButtonText, Texts::Lookup("buttons_14"));
+    SetTextId(_retryPanelRetryButtonText, "buttons_14");
 }
 
 void HudDeathPanel::ReleaseRetryIfPressed()

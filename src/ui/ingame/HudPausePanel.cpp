@@ -1,12 +1,12 @@
 #include "ui/ingame/HudPausePanel.h"
 
-#include "core/Texts.h"
 #include "platform/scene/Transform.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Selectables.h"
 #include "platform/ui/Widgets.h"
 #include "ui/ingame/GameUIBase.h"
 #include "ui/ingame/HudParts.h"
+#include "ui/ingame/LocalisedLabel.h"
 
 namespace ZP::Stage {
 
@@ -41,11 +41,11 @@ void HudPausePanel::Start()
     ClearHeader();
 }
 
-void HudPausePanel::StartUp(bool restartShown, const std::string& stageTitle)
+void HudPausePanel::StartUp(bool restartShown, const std::string& stageTitle, bool masterStage)
 {
     if (Engine::GameObject* restart = _pausePanelRestartButton.Get()) restart->SetActive(restartShown);
-    if (auto* title = _pausePanelStageTitle.Get())
-        title->SetText(stageTitle.empty() ? std::string() : Texts::Lookup("stages_" + stageTitle));
+    if (!stageTitle.empty()) SetStageTitle(_pausePanelStageTitle, stageTitle, masterStage);
+    else if (auto* title = _pausePanelStageTitle.Get()) title->SetText({});
 }
 
 void HudPausePanel::MoveInFromEdge(float margin)

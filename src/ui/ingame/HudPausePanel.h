@@ -27,7 +27,8 @@ public:
     // Before the first frame: the panel and the header hidden, the icon at "pause".
     void Start();
     // Restart is offered only when the stage was entered straight at its rhythm part.
-    void StartUp(bool restartShown, const std::string& stageTitle);
+    // `masterStage`: the title carries the "+" of the master set.
+    void StartUp(bool restartShown, const std::string& stageTitle, bool masterStage);
     // Notched wide screens: the button and the header move in from the edge.
     void MoveInFromEdge(float margin);
 

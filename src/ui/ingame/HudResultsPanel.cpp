@@ -1,7 +1,7 @@
 #include "ui/ingame/HudResultsPanel.h"
 
-#include "core/Texts.h"
 #include "gameplay/stage/StageResultsPanel.h"
+#include "language/LanguageManager.h"
 #include "platform/scene/Runtime.h"
 #include "platform/scene/Transform.h"
 #include "platform/tween/Tween.h"
@@ -9,6 +9,7 @@
 #include "platform/ui/Selectables.h"
 #include "platform/ui/Widgets.h"
 #include "ui/ingame/HudParts.h"
+#include "ui/ingame/LocalisedLabel.h"
 #include "ui/ingame/StageUI.h"
 #include "ui/ingame/StageUIButton.h"
 
@@ -79,7 +80,7 @@ void HudResultsPanel::Fill(const StageResultsPanel& results, bool jumpToSerenata
     if (Engine::GameObject* medal = _medalRun.Get()) medal->SetActive(results.MedalRun);
     if (Engine::GameObject* medal = _medalSerenata.Get()) medal->SetActive(results.MedalSerenata);
     SetText(_notesCounter, jumpToSerenata ? std::string("--/--") : fmt::format("{} / {}", results.Collected, results.Total));
-    SetText(_serenataPerformance, Texts::Lookup("gameplay_" + std::to_string(22 + static_cast<int>(results.Result))));
+    SetTextId(_serenataPerformance, Language::LanguageManager::GetPerformanceID(results.Performance()));
     SetText(_serenataPerfect, ": " + std::to_string(results.NotesPerfect));
     SetText(_serenataGood, ": " + std::to_string(results.NotesGood));
     SetText(_serenataBad, ": " + std::to_string(results.NotesBad));

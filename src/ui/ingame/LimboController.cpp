@@ -3,7 +3,6 @@
 #include "audio/SoundManager.h"
 #include "core/GameMaster.h"
 #include "core/GameUtilities.h"
-#include "core/Texts.h"
 #include "gameplay/stage/RunPhase.h"
 #include "gameplay/stage/StageController.h"
 #include "platform/assets/RemoteAssets.h"
@@ -15,7 +14,9 @@
 #include "platform/scene/Time.h"
 #include "platform/scene/Transform.h"
 #include "platform/tween/Tween.h"
+#include "platform/ui/NumberFormat.h"
 #include "platform/ui/Widgets.h"
+#include "ui/ingame/LocalisedLabel.h"
 #include "ui/ingame/StageUI.h"
 
 namespace ZP::Stage {
@@ -78,11 +79,12 @@ void LimboController::StartUp(StageController& stage)
 {
     _stage = stage;
     GameMaster& master = GameUtilities::GetGameMaster();
-    if (auto* attempts = _attempts.Get()) attempts->SetText(Texts::Lookup(master.JumpToSerenata ? "gameplay_2" : "gameplay_0"));
-    if (auto* title = _title.Get()) {
-        std::string text;
-        if (master.ActiveStage) text = Texts::Lookup("stages_" + master.ActiveStage->Title);
-        title->SetText(std::move(text));
+    SetTextId(_attempts, master.JumpToSerenata ? "gameplay_2" : "gameplay_0");
+    if (master.ActiveStage) {
+        const bool isMaster = master.CurrentStageScope && master.CurrentStageScope->Type == StageType::master;
+        SetStageTitle(_title, master.ActiveStage->Title, isMaster);
+    } else if (auto* title = _title.Get()) {
+        title->SetText({});
     }
     _totalCoinsCounter = Gameplay::CoinCounterFx(_totalCoins.Get());
     _newCoinsCounter = Gameplay::CoinCounterFx(_newCoins.Get());
@@ -133,10 +135,9 @@ void LimboController::Animate(LimboTransitionType transition)
     GameMaster& master = GameUtilities::GetGameMaster();
     if (stage && !master.JumpToSerenata) {
         const int attempts = stage->Run ? stage->Run->Attempts() : 0;
-        std::string text;
-        if (stage->ExitingStage) text = attempts == 1 ? Texts::Lookup("gameplay_0") : Texts::Format("gameplay_1", attempts);
-        else text = Texts::Format("gameplay_1", attempts + 1);
-        if (auto* label = _attempts.Get()) label->SetText(std::move(text));
+        const int shown = stage->ExitingStage ? attempts : attempts + 1;
+        if (stage->ExitingStage && attempts == 1) SetTextId(_attempts, "gameplay_0");
+        else SetTextId(_attempts, "gameplay_1", Engine::UI::FormatN0(static_cast<int64_t>(shown)));
     }
     if (auto* arrow = _arrow.Get()) arrow->AnchoredPosition = _arrowInitialPosition;
     if (auto* group = _arrowCanvas.Get()) group->Alpha = 0.0f;

@@ -135,7 +135,8 @@ void StageUI::StartUp(const std::string& stageTitle, StageResults& results)
     _results = results;
     GameMaster& master = GameUtilities::GetGameMaster();
     StageController* stage = Controller();
-    _pausePanel.StartUp(master.JumpToSerenata, stageTitle);
+    const bool masterStage = master.CurrentStageScope && master.CurrentStageScope->Type == StageType::master;
+    _pausePanel.StartUp(master.JumpToSerenata, stageTitle, masterStage);
     _counters.StartUp(stage ? stage->StageCoins : 0, master);
     _deathPanel.StartUp(*this, master, stage != nullptr);
     // Notices for medals the stage already has are never shown.

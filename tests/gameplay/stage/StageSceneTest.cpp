@@ -6,7 +6,6 @@
 #include "core/GameData.h"
 #include "core/GameMaster.h"
 #include "core/GameUtilities.h"
-#include "core/Texts.h"
 #include "gameplay/player/PlayerCore.h"
 #include "gameplay/rhythm/RhythmPhase.h"
 #include "gameplay/stage/ContinueRewind.h"
@@ -14,10 +13,12 @@
 #include "gameplay/stage/StageController.h"
 #include "gameplay/stage/StageResults.h"
 #include "gameplay/stage/StageResultsPanel.h"
+#include "language/LanguageManager.h"
 #include "platform/assets/RemoteAssets.h"
 #include "platform/core/MainThread.h"
 #include "platform/core/Paths.h"
 #include "platform/input/Input.h"
+#include "platform/input/SystemLanguage.h"
 #include "platform/scene/Prefab.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/Time.h"
@@ -49,6 +50,10 @@ protected:
         stage->Title = "0";
         stage->Resource = resource;
         ZP::GameMaster& master = ZP::GameUtilities::GetGameMaster();
+        // The game master fetches its language when it is made; the boot scene covers that wait.
+        const ZP::Language::LanguageManager& language = ZP::Language::Manager();
+        for (int frame = 0; frame < 600 && (language.LoadedLanguageAddress().empty() || !language.FontsLoaded()); ++frame)
+            Frames(1);
         master.SetActiveStage(stage).SetActiveMariachi(ZP::Gamedata::Mariachi::tito);
         master.ModifyPlayerCoins(walletCoins - master.PlayerCoins(), false);
         SceneManager::LoadScene(ZP::SCENE_STAGE);
@@ -132,6 +137,21 @@ protected:
 };
 
 } // namespace
+
+TEST_F(StageScene, TheLimboSpeaksTheDevicesLanguageAndTheChoiceIsKept)
+{
+    struct DeviceLanguage {
+        DeviceLanguage() { Engine::SetSystemLanguageForTesting(Engine::SystemLanguage::Spanish); }
+        ~DeviceLanguage() { Engine::SetSystemLanguageForTesting(std::nullopt); }
+    } spanish;
+    EnterStage("test_flat");
+    Frames(2);
+    LimboController* limbo = LimboOf(Stage());
+    ASSERT_NE(limbo, nullptr);
+    EXPECT_EQ(limbo->AttemptsText(), "Primer intento");
+    EXPECT_EQ(limbo->TitleText(), "Amanecer en Tlaquepaque");
+    EXPECT_EQ(Store().GetString("zp_language"), "LANG_ES");
+}
 
 TEST_F(StageScene, OpensWithTheLimboAndStartsTheFirstAttempt)
 {
