@@ -1,5 +1,6 @@
 #include "gameplay/rhythm/Response.h"
 
+#include "language/LanguageManager.h"
 #include "platform/scene/Prefab.h"
 #include "platform/scene/Reflect.h"
 #include "platform/scene/Runtime.h"
@@ -61,7 +62,13 @@ void Response::ShowMessage(size_t index, Engine::Color color)
     Engine::UI::Graphic* message = _messageImg.Get();
     if (!message) return;
     const std::string content = index < _messagesSprites.size() ? _messagesSprites[index] : std::string();
-    if (auto* text = dynamic_cast<Engine::UI::Text*>(message)) text->SetText(content);
+    if (auto* text = dynamic_cast<Engine::UI::Text*>(message)) {
+        // A text message says the grade in the player's language; the authored words stand in
+        // until the dictionary has arrived.
+        static constexpr const char* GRADE_TEXT_IDS[] = {"gameplay_42", "gameplay_43", "gameplay_44", "gameplay_45"};
+        std::string localised = index < std::size(GRADE_TEXT_IDS) ? Language::Manager().GetLanguageString(GRADE_TEXT_IDS[index]) : std::string();
+        text->SetText(localised.empty() ? content : localised);
+    }
     else if (auto* image = dynamic_cast<Engine::UI::Image*>(message)) image->Sprite = content;
     message->SetColor(color);
 }
