@@ -5,22 +5,12 @@
 #include "platform/core/Paths.h"
 #include "platform/scene/Prefab.h"
 #include "platform/scene/SceneManager.h"
-
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
+#include "platform/ui/Sprites.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 #include <memory>
 #include <span>
 #include <string>
@@ -67,20 +57,12 @@ std::shared_ptr<FontAsset> DecodeFont(std::span<const uint8_t> bytes, std::strin
 
 std::shared_ptr<ImageAsset> DecodeImage(std::span<const uint8_t> bytes, std::string& error)
 {
-    if (bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) return error = "too large", nullptr;
-    const auto* data = bytes.data();
-    const int size = static_cast<int>(bytes.size());
-    int width = 0, height = 0, channels = 0;
-    if (!stbi_info_from_memory(data, size, &width, &height, &channels)) return error = "not a PNG picture", nullptr;
-    if (width <= 0 || height <= 0 || width > MAX_IMAGE_SIDE || height > MAX_IMAGE_SIDE)
-        return error = "the picture is larger than " + std::to_string(MAX_IMAGE_SIDE) + " pixels a side", nullptr;
-    stbi_uc* pixels = stbi_load_from_memory(data, size, &width, &height, &channels, 4);
-    if (!pixels) return error = std::string("the PNG cannot be decoded: ") + stbi_failure_reason(), nullptr;
+    auto picture = Engine::UI::Sprites::DecodePng(bytes, MAX_IMAGE_SIDE, error);
+    if (!picture) return nullptr;
     auto image = std::make_shared<ImageAsset>();
-    image->Width = width;
-    image->Height = height;
-    image->Rgba.assign(pixels, pixels + static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-    stbi_image_free(pixels);
+    image->Width = picture->Width;
+    image->Height = picture->Height;
+    image->Rgba = std::move(picture->Rgba);
     return image;
 }
 

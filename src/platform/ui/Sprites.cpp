@@ -18,7 +18,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <set>
 #include <unordered_map>
@@ -283,6 +285,25 @@ void Register(std::shared_ptr<const Sprite> sprite)
         return;
     }
     Store().Sprites[sprite->Name] = std::move(sprite);
+}
+
+std::optional<RgbaPicture> DecodePng(std::span<const uint8_t> bytes, int maxSide, std::string& error)
+{
+    if (bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) return error = "too large", std::nullopt;
+    const auto* data = bytes.data();
+    const int size = static_cast<int>(bytes.size());
+    int width = 0, height = 0, channels = 0;
+    if (!stbi_info_from_memory(data, size, &width, &height, &channels)) return error = "not a PNG picture", std::nullopt;
+    if (width <= 0 || height <= 0 || width > maxSide || height > maxSide)
+        return error = "the picture is larger than " + std::to_string(maxSide) + " pixels a side", std::nullopt;
+    stbi_uc* pixels = stbi_load_from_memory(data, size, &width, &height, &channels, 4);
+    if (!pixels) return error = std::string("the PNG cannot be decoded: ") + stbi_failure_reason(), std::nullopt;
+    RgbaPicture picture;
+    picture.Width = width;
+    picture.Height = height;
+    picture.Rgba.assign(pixels, pixels + static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    stbi_image_free(pixels);
+    return picture;
 }
 
 std::shared_ptr<const Sprite> LoadPng(std::string name, const std::filesystem::path& file)

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -46,6 +47,15 @@ std::shared_ptr<Sprite> FromPixels(std::string name, int width, int height, std:
 void RegisterPainter(std::vector<std::string> names, std::function<void()> paint);
 // A whole picture as a sprite; null (and a log line) when the file cannot be read.
 std::shared_ptr<const Sprite> LoadPng(std::string name, const std::filesystem::path& file);
+
+// A PNG in memory as 8-bit RGBA, rows top first. Pictures wider or taller than `maxSide` are
+// refused before their pixels are decoded. Safe on any thread.
+struct RgbaPicture {
+    int Width = 0;
+    int Height = 0;
+    std::vector<uint8_t> Rgba;
+};
+std::optional<RgbaPicture> DecodePng(std::span<const uint8_t> bytes, int maxSide, std::string& error);
 // Cuts a picture into columns x rows frames named name + "_" + index, row by row from the top.
 std::vector<std::shared_ptr<const Sprite>> RegisterSheet(std::string_view name, std::shared_ptr<const Texture2D> texture,
                                                          int columns, int rows);
