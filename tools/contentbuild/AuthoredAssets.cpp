@@ -1,6 +1,7 @@
 #include "AuthoredAssets.h"
 
 #include "platform/core/Log.h"
+#include "platform/ui/Font.h"
 
 #include <nlohmann/json.hpp>
 
@@ -19,13 +20,6 @@ namespace fs = std::filesystem;
 using Engine::Assets::ManifestEntrySource;
 
 const char* const CATALOG_FILE = "Catalog.json";
-
-// The weights the game's font lookup knows, by the font packages' file-name codes.
-constexpr std::pair<std::string_view, std::string_view> WEIGHTS[] = {
-    {"100Thin", "Thin"},     {"200ExtraLight", "ExtraLight"}, {"300Light", "Light"},       {"400Regular", "Regular"},
-    {"500Medium", "Medium"}, {"600SemiBold", "SemiBold"},     {"700Bold", "Bold"},         {"800ExtraBold", "ExtraBold"},
-    {"900Black", "Black"},
-};
 
 // The dictionary fields that name fonts.
 const char* const FONT_FIELDS[] = {"Titles",    "Regular",      "Bold",       "BoldItalic",        "Black",     "BlackItalic",
@@ -79,12 +73,12 @@ void ListFonts(const fs::path& content, AuthoredAssets& assets, std::set<std::st
 {
     std::vector<std::pair<std::string, std::string>> faces; // name, file
     for (const fs::path& file : FilesIn(content / "fonts", {".ttf", ".otf"}))
-        faces.emplace_back(FontKeyOfFile(file.filename().string()), "fonts/" + file.filename().string());
+        faces.emplace_back(Engine::UI::FontNameOfFile(file.filename().string()), "fonts/" + file.filename().string());
     for (const auto& [name, file] : faces) {
         assets.Entries.push_back({name, "font", {"fonts"}, file});
         names.insert(name);
     }
-    for (auto [rich, face] : RICH_FONT_FACES) {
+    for (auto [rich, face] : Engine::UI::FONT_ALIASES) {
         auto found = std::find_if(faces.begin(), faces.end(), [face = face](const auto& f) { return f.first == face; });
         if (found == faces.end() || names.contains(rich)) continue;
         assets.Entries.push_back({std::string(rich), "font", {"fonts"}, found->second});
@@ -151,25 +145,6 @@ void ListLanguages(const fs::path& content, AuthoredAssets& assets, const std::s
 }
 
 } // namespace
-
-std::string FontKeyOfFile(std::string_view fileName)
-{
-    std::string_view stem = fileName.substr(0, fileName.rfind('.'));
-    const size_t split = stem.find('_');
-    if (split == std::string_view::npos || split == 0) return std::string(stem);
-    const std::string_view family = stem.substr(0, split);
-    std::string_view style = stem.substr(split + 1);
-    constexpr std::string_view ITALIC = "_Italic";
-    const bool italic = style.ends_with(ITALIC);
-    if (italic) style.remove_suffix(ITALIC.size());
-    for (auto [code, weight] : WEIGHTS) {
-        if (style != code) continue;
-        // The regular italic goes by "Italic" alone, as font names usually do.
-        const std::string_view shown = italic && weight == "Regular" ? std::string_view() : weight;
-        return fmt::format("{}-{}{}", family, shown, italic ? "Italic" : "");
-    }
-    return std::string(stem);
-}
 
 AuthoredAssets ListAuthoredAssets(const std::filesystem::path& content)
 {

@@ -295,13 +295,6 @@ Registry& Fonts()
     return registry;
 }
 
-// Rich labels' font names for the plain faces they are drawn with.
-constexpr std::pair<std::string_view, std::string_view> ALIASES[] = {
-    {"Nunito-Title", "Nunito-Black"},         {"Rowdies-Title", "Rowdies-Bold"},
-    {"Nunito-Overlay", "Nunito-ExtraBold"},   {"Nunito-ItalicOverlay", "Nunito-ExtraBoldItalic"},
-    {"Rowdies-Button", "Rowdies-Regular"},
-};
-
 constexpr std::pair<std::string_view, std::string_view> WEIGHTS[] = {
     {"Thin", "100Thin"},     {"ExtraLight", "200ExtraLight"}, {"Light", "300Light"},       {"Regular", "400Regular"},
     {"Medium", "500Medium"}, {"SemiBold", "600SemiBold"},     {"Bold", "700Bold"},         {"ExtraBold", "800ExtraBold"},
@@ -337,7 +330,7 @@ bool ReadFile(const std::filesystem::path& file, std::vector<uint8_t>& bytes)
 std::shared_ptr<Font> LoadFromContent(std::string_view name)
 {
     std::string_view faceName = name;
-    for (auto [alias, target] : ALIASES)
+    for (auto [alias, target] : FONT_ALIASES)
         if (name == alias) faceName = target;
     std::filesystem::path folder = Paths::ContentDir() / "fonts";
     for (const std::string& candidate : CandidateFiles(faceName)) {
@@ -351,6 +344,25 @@ std::shared_ptr<Font> LoadFromContent(std::string_view name)
 }
 
 } // namespace
+
+std::string FontNameOfFile(std::string_view fileName)
+{
+    std::string_view stem = fileName.substr(0, fileName.rfind('.'));
+    const size_t split = stem.find('_');
+    if (split == std::string_view::npos || split == 0) return std::string(stem);
+    const std::string_view family = stem.substr(0, split);
+    std::string_view style = stem.substr(split + 1);
+    constexpr std::string_view ITALIC = "_Italic";
+    const bool italic = style.ends_with(ITALIC);
+    if (italic) style.remove_suffix(ITALIC.size());
+    for (auto [weight, code] : WEIGHTS) {
+        if (style != code) continue;
+        // The regular italic goes by "Italic" alone, as the lookup reads it.
+        const std::string_view shown = italic && weight == "Regular" ? std::string_view() : weight;
+        return std::string(family) + "-" + std::string(shown) + (italic ? "Italic" : "");
+    }
+    return std::string(stem);
+}
 
 std::shared_ptr<Font> LoadFontMemory(std::string name, std::vector<uint8_t> bytes)
 {

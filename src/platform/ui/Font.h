@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace Engine::UI {
@@ -75,6 +76,18 @@ std::shared_ptr<Font> LoadFontFile(std::string name, const std::filesystem::path
 std::shared_ptr<Font> BuiltInFont();
 
 inline constexpr std::string_view DEFAULT_FONT = "Nunito-Black";
+
+// Rich labels' font names and the plain face each one is drawn with.
+inline constexpr std::pair<std::string_view, std::string_view> FONT_ALIASES[] = {
+    {"Nunito-Title", "Nunito-Black"},       {"Rowdies-Title", "Rowdies-Bold"},
+    {"Nunito-Overlay", "Nunito-ExtraBold"}, {"Nunito-ItalicOverlay", "Nunito-ExtraBoldItalic"},
+    {"Rowdies-Button", "Rowdies-Regular"},
+};
+
+// The name texts ask for a font file by, the lookup's rule read backwards: the font packages'
+// "Family_NNNWeight[_Italic].ttf" is "Family-Weight[Italic]" ("Nunito_700Bold.ttf" is
+// "Nunito-Bold", "Nunito_400Regular_Italic.ttf" is "Nunito-Italic"); any other file goes by its stem.
+std::string FontNameOfFile(std::string_view fileName);
 
 // Forgets loaded fonts, so a changed content folder is read again (tests).
 void ClearFonts();

@@ -37,7 +37,7 @@ TEST(FontKeys, NameFontPackageFilesAsTextsAskForThem)
         {"Serif_350Book.ttf", "Serif_350Book"},    // a weight the game does not know keeps its stem
         {"Plain.otf", "Plain"},
     };
-    for (auto [file, key] : cases) EXPECT_EQ(FontKeyOfFile(file), key) << file;
+    for (auto [file, key] : cases) EXPECT_EQ(Engine::UI::FontNameOfFile(file), key) << file;
 }
 
 class AuthoredContent : public ::testing::Test {
