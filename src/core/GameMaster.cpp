@@ -2,65 +2,22 @@
 
 #include "core/GameUtilities.h"
 #include "core/SceneTransition.h"
+#include "core/ServiceFactory.h"
 #include "platform/core/Log.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/Time.h"
 #include "platform/services/Analytics.h"
 
-#include <cstdlib>
-
 namespace ZP {
-
-namespace {
-
-std::function<std::unique_ptr<ISaveData>()>& SaveDataFactory()
-{
-    static std::function<std::unique_ptr<ISaveData>()> factory;
-    return factory;
-}
-
-std::function<std::unique_ptr<ILanguageManager>()>& LanguageManagerFactory()
-{
-    static std::function<std::unique_ptr<ILanguageManager>()> factory;
-    return factory;
-}
-
-} // namespace
-
-void ISaveData::SetFactory(std::function<std::unique_ptr<ISaveData>()> factory) { SaveDataFactory() = std::move(factory); }
-
-std::unique_ptr<ISaveData> ISaveData::Create()
-{
-    if (!SaveDataFactory()) {
-        // Only a binary built without the store gets here: nothing could be kept.
-        Engine::Log::Error("No save store is linked into this program");
-        std::abort();
-    }
-    return SaveDataFactory()();
-}
-
-void ILanguageManager::SetFactory(std::function<std::unique_ptr<ILanguageManager>()> factory)
-{
-    LanguageManagerFactory() = std::move(factory);
-}
-
-std::unique_ptr<ILanguageManager> ILanguageManager::Create()
-{
-    if (!LanguageManagerFactory()) {
-        Engine::Log::Error("No language manager is linked into this program");
-        std::abort();
-    }
-    return LanguageManagerFactory()();
-}
 
 void GameMaster::Awake()
 {
     Engine::SceneManager::DontDestroyOnLoad(GetGameObject());
-    _data = ISaveData::Create();
     LoadPlayerConfiguration();
     LoadWalletConfiguration();
-    _language = ILanguageManager::Create();
+    // Created with the game master: it starts fetching the language catalog at once.
+    _language = ServiceFactory<ILanguageManager>::Create("language manager");
 }
 
 void GameMaster::Start()

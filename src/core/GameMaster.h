@@ -5,6 +5,7 @@
 #include "core/GameData.h"
 #include "core/ILanguageManager.h"
 #include "core/ISaveData.h"
+#include "core/ServiceFactory.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Color.h"
 #include "platform/scene/Component.h"
@@ -79,7 +80,7 @@ public:
 private:
     void StartServices();
 
-    std::unique_ptr<ISaveData> _data = ISaveData::Create();
+    std::unique_ptr<ISaveData> _data = ServiceFactory<ISaveData>::Create("save store");
     std::unique_ptr<ILanguageManager> _language;
     Engine::Ref<Engine::Audio::AudioSource> _masterAudioSource;
     std::string _environment = "production";

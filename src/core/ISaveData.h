@@ -2,10 +2,8 @@
 // The save model as the game master reaches it: the progress and wallet values it exposes and
 // changes, and the records it loads and saves. The store folder implements it around its
 // DataStorage and installs the factory from a static initialiser, so core never includes the
-// store.
+// store (ServiceFactory).
 #include <cstdint>
-#include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -37,10 +35,6 @@ public:
     virtual void SaveSkins() = 0;
     virtual void SaveAchievementsConfiguration() = 0;
     virtual void SaveStagesData(std::string_view key) = 0;
-
-    // A fresh, empty model (nothing loaded yet).
-    static std::unique_ptr<ISaveData> Create();
-    static void SetFactory(std::function<std::unique_ptr<ISaveData>()> factory);
 };
 
 } // namespace ZP

@@ -1,5 +1,6 @@
 #include "core/GameMaster.h"
 #include "core/ISaveData.h"
+#include "core/ServiceFactory.h"
 #include "datastorage/DataStorage.h"
 #include "datastorage/Records.h"
 
@@ -42,7 +43,7 @@ public:
 };
 
 const bool FACTORY_SET = [] {
-    ISaveData::SetFactory([] { return std::make_unique<StoredSaveData>(); });
+    ServiceFactory<ISaveData>::Install([] { return std::make_unique<StoredSaveData>(); });
     return true;
 }();
 

@@ -4,6 +4,7 @@
 #include "core/GameMaster.h"
 #include "core/GameUtilities.h"
 #include "core/GlobalVariables.h"
+#include "core/ServiceFactory.h"
 #include "platform/assets/RemoteAssets.h"
 #include "platform/core/Log.h"
 #include "platform/services/SettingsStore.h"
@@ -18,7 +19,7 @@ namespace ZP::Language {
 namespace {
 
 const bool FACTORY_SET = [] {
-    ILanguageManager::SetFactory([] { return std::make_unique<LanguageManager>(); });
+    ServiceFactory<ILanguageManager>::Install([] { return std::make_unique<LanguageManager>(); });
     return true;
 }();
 
