@@ -1,6 +1,6 @@
 #include "audio/StageUtilities.h"
 
-#include "ambience/StageAmbience.h"
+#include "core/StageAmbience.h"
 #include "core/GameUtilities.h"
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"

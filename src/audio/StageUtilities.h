@@ -31,7 +31,7 @@ struct DynamicMaterial;
 }
 
 namespace ZP::Stage {
-struct StageAmbience;
+class StageAmbience;
 }
 
 namespace ZP::Audio {

@@ -47,30 +47,12 @@ NORMAL = [f"stage_{i:02d}" for i in range(1, 12)]
 MASTER = [f"master_{i:02d}" for i in range(1, 11)]
 
 # Dawn, day, sunset and night, each with a few shades, so the sets move through the day.
-LOOKS = {
-    "dawn": dict(lightIntensity=1.0, lightRotation=[24, -35, 0], lightColor="#FFD9C2",
-                 scenarioColor="#F4C7B8", ambientColor="#9C8FC4"),
-    "morning": dict(lightIntensity=1.15, lightRotation=[38, -30, 0], lightColor="#FFF1D6",
-                    scenarioColor="#F2DDB0", ambientColor="#A6B4D8"),
-    "day": dict(lightIntensity=1.25, lightRotation=[55, -25, 0], lightColor="#FFFBEF",
-                scenarioColor="#EED9A4", ambientColor="#B3C6E6"),
-    "noon": dict(lightIntensity=1.35, lightRotation=[68, -20, 0], lightColor="#FFFFF4",
-                 scenarioColor="#F0CF92", ambientColor="#BCCDEA"),
-    "afternoon": dict(lightIntensity=1.2, lightRotation=[42, 25, 0], lightColor="#FFE6BF",
-                      scenarioColor="#E9BD84", ambientColor="#B09CC8"),
-    "sunset": dict(lightIntensity=1.1, lightRotation=[18, 35, 0], lightColor="#FFB27A",
-                   scenarioColor="#E89A72", ambientColor="#8E6FA8"),
-    "dusk": dict(lightIntensity=0.9, lightRotation=[12, 40, 0], lightColor="#F58C8C",
-                 scenarioColor="#B77F9E", ambientColor="#6A5C96"),
-    "night": dict(lightIntensity=0.75, lightRotation=[50, 30, 0], lightColor="#A9BCFF",
-                  scenarioColor="#7D86C2", ambientColor="#3E4378"),
-    "midnight": dict(lightIntensity=0.65, lightRotation=[60, -15, 0], lightColor="#8FA6F0",
-                     scenarioColor="#6670AE", ambientColor="#2E3262"),
-}
-NORMAL_LOOKS = ["dawn", "morning", "day", "noon", "afternoon", "sunset", "dusk", "night",
-                "midnight", "dawn", "sunset"]
-MASTER_LOOKS = ["night", "dawn", "noon", "sunset", "midnight", "morning", "dusk", "afternoon",
-                "night", "sunset"]
+# Each stage names an ambience (content/resources/Ambience/<name>.json): the normal set is a day
+# from dawn in the countryside to night in town; the master set plays at night and in the desert.
+NORMAL_AMBIENCES = ["Dawn", "Dawn", "Morning", "Morning", "Day", "Day", "Afternoon", "Sunset",
+                    "Sunset", "Dusk", "Night"]
+MASTER_AMBIENCES = ["Night", "Desert", "Midnight", "Desert", "Night", "Dusk", "Midnight", "Desert",
+                    "Night", "Midnight"]
 
 
 def tempo_of(stage_id):
@@ -667,13 +649,13 @@ def ground_height(level, x):
     return None
 
 
-def write_level(level, look, master):
+def write_level(level, ambience, master):
     sid = level.id
     root = {
         "name": sid,
         "components": [{
             "type": "StageResource",
-            "_ambience": LOOKS[look],
+            "_ambience": {"resource": f"Ambience/{ambience}"},
             "_runTrack": f"{sid}_run",
             "_runNotes": f"{sid}_run_beats",
             "_rhythmBgTrack": f"{sid}_rhythm",
@@ -728,8 +710,8 @@ def build(stage_id):
     for shift in (-slack, slack):
         Model(level, shift).run(total)
     place_notes(level, path, arcs, master, index / (len(ids) - 1), random.Random(f"notes-{stage_id}"))
-    looks = MASTER_LOOKS if master else NORMAL_LOOKS
-    out = write_level(level, looks[index], master)
+    ambiences = MASTER_AMBIENCES if master else NORMAL_AMBIENCES
+    out = write_level(level, ambiences[index], master)
     return level, out
 
 

@@ -23,6 +23,8 @@
 namespace ZP::Stage {
 namespace {
 
+constexpr const char* AMBIENCE_PREFIX = "Ambience/";
+
 using Figures = LevelFigures;
 
 // A solid's outline in the track's plane (z = 0): four corners, or a box for a capsule.
@@ -172,8 +174,20 @@ public:
             else if (!value->is_string() || value->get<std::string>() != expected)
                 Problem(fmt::format("StageResource.{}", field), fmt::format("is {}; expected \"{}\"", value->dump(), expected));
         }
-        if (!resource->contains("_ambience") || !(*resource)["_ambience"].is_object())
-            Problem("StageResource._ambience", "missing; every stage has its own light and colours");
+        CheckAmbience(*resource);
+    }
+
+    // Every stage names one of the ambience assets, which carries its light, colours and backdrop.
+    void CheckAmbience(const Engine::Json& resource)
+    {
+        auto ambience = resource.find("_ambience");
+        const Engine::Json* path = ambience != resource.end() && ambience->is_object() ? &(*ambience)["resource"] : nullptr;
+        if (!path || !path->is_string() || !path->get<std::string>().starts_with(AMBIENCE_PREFIX)) {
+            Problem("StageResource._ambience", fmt::format("expected {{\"resource\": \"{}<name>\"}}", AMBIENCE_PREFIX));
+            return;
+        }
+        if (!Engine::Resources::Exists(path->get<std::string>()))
+            Problem("StageResource._ambience", fmt::format("no ambience \"{}\"", path->get<std::string>()));
     }
 
     // Build errors are the loader's own lines: "ZP-Error: <file>: <where>: <what>".

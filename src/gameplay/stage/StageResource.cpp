@@ -70,13 +70,20 @@ void StageResource::StartAmbience(StageController& stage)
     const auto* library = stage.GetGameObject().GetComponent<MaterialLibrary>();
     const std::vector<DynamicMaterial> materials =
         library ? library->Materials() : MaterialLibrary::Resolve(MaterialLibrary::DefaultEntries());
-    Audio::StageUtilities::AmbienceStartUp(materials, _ambience, &stage.GetTransform());
+    if (!_ambience) {
+        Engine::Log::Error("Stage resource {}: no ambience (\"_ambience\": {{\"resource\": \"Ambience/<name>\"}}); "
+                           "the stage plays in plain light without a backdrop",
+                           GetGameObject().Name());
+        _ambience = GetGameObject().AddComponent<StageAmbience>();
+    }
+    const StageAmbience& ambience = *_ambience;
+    Audio::StageUtilities::AmbienceStartUp(materials, ambience, &stage.GetTransform());
 
     Engine::GameObject* parallax = Engine::GameObject::Create(PARALLAX_OBJECT_NAME);
-    parallax->AddComponent<Ambience::ParallaxController>()->StartUp(_ambience.foreGround.Get(),
-                                                                     _ambience.backGround.Get(), stage);
+    parallax->AddComponent<Ambience::ParallaxController>()->StartUp(ambience.foreGround.Get(),
+                                                                     ambience.backGround.Get(), stage);
 
-    if (Engine::GameObject* effects = _ambience.fxManager.Get()) {
+    if (Engine::GameObject* effects = ambience.fxManager.Get()) {
         Engine::GameObject* instance = Engine::Instantiate(*effects);
         if (auto* fx = instance ? instance->GetComponent<Ambience::AmbienceFx>() : nullptr)
             fx->StartUp(stage, nullptr);

@@ -1,12 +1,13 @@
 #pragma once
-// The root component of a level resource ("Stages/<id>"): the stage's ambience, its run music
+// The root component of a level resource ("Stages/<id>"): the stage's ambience (a named asset,
+// {"resource": "Ambience/Dawn"}), its run music
 // and run beat map, its rhythm backing track, the key prefix of its per-mariachi melodies and
 // its rhythm beat map (audio and maps are remote-asset keys). On its first frame it applies the
 // ambience, starts the backdrop hook, fetches music and maps, hands the beats to the beat
 // tracker and the notes to the rhythm phase, gives the music manager its clips, tells the stage
 // controller the level is ready and removes itself. A failed download is logged and the
 // loading completes with whatever did arrive.
-#include "ambience/StageAmbience.h"
+#include "core/StageAmbience.h"
 
 #include "platform/scene/Component.h"
 
@@ -27,7 +28,8 @@ public:
     // The melody played by a mariachi is this prefix followed by their name.
     static constexpr const char* DEFAULT_RHYTHM_TRACK_PREFIX = "_";
 
-    const StageAmbience& Ambience() const { return _ambience; }
+    // The named ambience; once started, a plain default look when the level names none.
+    const StageAmbience* Ambience() const { return _ambience.Get(); }
     const std::string& RunTrack() const { return _runTrack; }
     const std::string& RunNotes() const { return _runNotes; }
     const std::string& RhythmBgTrack() const { return _rhythmBgTrack; }
@@ -51,7 +53,7 @@ private:
     void ApplyBeatMaps(StageController& stage);
     void ApplyMusic(StageController& stage);
 
-    StageAmbience _ambience;
+    Engine::Ref<StageAmbience> _ambience;
     std::string _runTrack;
     std::string _runNotes;
     std::string _rhythmBgTrack;

@@ -138,7 +138,7 @@ Json SmallLevel()
         {"name", "test_level"},
         {"components",
          {{{"type", "StageResource"},
-           {"_ambience", {{"lightIntensity", 1.0}, {"scenarioColor", "#FFFFFF"}}},
+           {"_ambience", {{"resource", "Ambience/Day"}}},
            {"_runTrack", "test_level_run"},
            {"_runNotes", "test_level_run_beats"},
            {"_rhythmBgTrack", "test_level_rhythm"},

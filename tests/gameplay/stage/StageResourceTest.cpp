@@ -78,10 +78,12 @@ protected:
     Engine::GameObject* BuildLevel()
     {
         const char* document = R"({"name": "t_level", "components": [{"type": "StageResource",
-            "_ambience": {"lightIntensity": 1.3, "lightRotation": [40, -30, 0], "lightColor": "#FFEECC",
-                          "scenarioColor": "#336699", "ambientColor": "#665544"},
+            "_ambience": {"ref": "look"},
             "_runTrack": "t_run", "_runNotes": "t_run_beats", "_rhythmBgTrack": "t_rhythm",
-            "_rhythmTrackPrefix": "t_rhythm_", "_rhythmNotes": "t_rhythm_beats", "_rhythmNotesDuration": 2.1}]})";
+            "_rhythmTrackPrefix": "t_rhythm_", "_rhythmNotes": "t_rhythm_beats", "_rhythmNotesDuration": 2.1}],
+            "children": [{"name": "Look", "id": "look", "components": [{"type": "StageAmbience",
+                "lightIntensity": 1.3, "lightRotation": [40, -30, 0], "lightColor": "#FFEECC",
+                "scenarioColor": "#336699", "ambientColor": "#665544"}]}]})";
         return Engine::Prefab::Build(Engine::Json::parse(document), "stage resource test level");
     }
 

@@ -1,4 +1,4 @@
-#include "ambience/StageAmbience.h"
+#include "core/StageAmbience.h"
 
 #include "platform/scene/Reflect.h"
 
@@ -6,6 +6,7 @@ namespace ZP::Stage {
 
 void StageAmbience::Reflect(Engine::Reflector& r)
 {
+    Super::Reflect(r);
     r.Field("lightIntensity", lightIntensity);
     r.Field("lightRotation", lightRotation);
     r.Field("lightColor", lightColor);
@@ -17,3 +18,5 @@ void StageAmbience::Reflect(Engine::Reflector& r)
 }
 
 } // namespace ZP::Stage
+
+ZP_DEFINE_COMPONENT(ZP::Stage::StageAmbience, "StageAmbience")
