@@ -47,12 +47,13 @@ NORMAL = [f"stage_{i:02d}" for i in range(1, 12)]
 MASTER = [f"master_{i:02d}" for i in range(1, 11)]
 
 # Dawn, day, sunset and night, each with a few shades, so the sets move through the day.
-# Each stage names an ambience (content/resources/Ambience/<name>.json): the normal set is a day
-# from dawn in the countryside to night in town; the master set plays at night and in the desert.
-NORMAL_AMBIENCES = ["Dawn", "Dawn", "Morning", "Morning", "Day", "Day", "Afternoon", "Sunset",
-                    "Sunset", "Dusk", "Night"]
-MASTER_AMBIENCES = ["Night", "Desert", "Midnight", "Desert", "Night", "Dusk", "Midnight", "Desert",
-                    "Night", "Midnight"]
+# Each stage names an ambience (content/resources/Ambience/<name>.json): the normal set is one
+# day, from dawn in the countryside through the desert and the town to night on the plaza; the
+# master set plays at night and in the desert.
+NORMAL_AMBIENCES = ["Dawn", "Morning", "Morning", "Day", "Desert", "Afternoon", "Sunset", "Dusk",
+                    "Dusk", "Night", "Night"]
+MASTER_AMBIENCES = ["Night", "Midnight", "Desert", "Night", "Midnight", "Desert", "Night", "Midnight",
+                    "Dusk", "Night"]
 
 
 def tempo_of(stage_id):

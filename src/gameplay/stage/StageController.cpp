@@ -460,6 +460,14 @@ void StageController::FreezeStage()
     }
 }
 
+bool StageController::IsRunnerDead()
+{
+    Player::PlayerCore* core = GetPlayerCore();
+    return core && core->IsDead();
+}
+
+bool StageController::IsRunnerRewinding() { return Rewind && Rewind->IsRewinding(); }
+
 void StageController::ExitStage()
 {
     Engine::Tween::CancelAll();

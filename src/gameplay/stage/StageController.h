@@ -3,6 +3,7 @@
 // starts the run, hands over to the rhythm phase, keeps and banks the stage coins, and is the
 // hub every stage object talks to.
 #include "ambience/IAmbientable.h"
+#include "ambience/IRunnerState.h"
 #include "ambience/ParallaxController.h"
 #include "audio/IBeater.h"
 #include "core/Enums.h"
@@ -62,6 +63,7 @@ class StageController : public Engine::Behaviour,
                         public Audio::IBeater,
                         public IPerformance,
                         public IAmbientable,
+                        public Ambience::IRunnerState,
                         public Player::IRunStage {
     ZP_COMPONENT(StageController, Engine::Behaviour)
 public:
@@ -149,6 +151,10 @@ public:
     void SetParallax(ParallaxController* parallax) override { Parallax = parallax; }
     Player::IPlayable* GetPlayerController() override;
     ContinueRewind* GetRewind() override { return Rewind.Get(); }
+
+    // IRunnerState
+    bool IsRunnerDead() override;
+    bool IsRunnerRewinding() override;
 
     // IRunStage
     void RunnerStopped(bool died) override;

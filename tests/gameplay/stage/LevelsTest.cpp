@@ -2,6 +2,7 @@
 // finds the faults a level author makes.
 #include "gameplay/stage/LevelValidator.h"
 
+#include "core/Boot.h"
 #include "platform/core/Paths.h"
 #include "platform/render/Material.h"
 #include "support/EngineTest.h"
@@ -31,6 +32,8 @@ protected:
         EngineTest::SetUp();
         Engine::Resources::SetRoot(SOURCE_CONTENT / "resources");
         Engine::Materials::LoadFile(SOURCE_CONTENT / "materials" / "stage.json");
+        // The procedural templates levels point to (ambience scenery and effects).
+        ZP::RegisterScenes();
     }
     void TearDown() override
     {
