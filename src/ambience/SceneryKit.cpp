@@ -33,63 +33,6 @@ std::shared_ptr<Engine::Material> MakeMaterial(Look look)
     return std::make_shared<Engine::Material>("Unlit", name);
 }
 
-float Cross2(const glm::vec2& a, const glm::vec2& b, const glm::vec2& c)
-{
-    return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
-}
-
-float SignedArea(const std::vector<glm::vec2>& points)
-{
-    float area = 0;
-    for (size_t i = 0; i < points.size(); ++i) {
-        const glm::vec2& a = points[i];
-        const glm::vec2& b = points[(i + 1) % points.size()];
-        area += a.x * b.y - b.x * a.y;
-    }
-    return area * 0.5f;
-}
-
-std::vector<glm::vec2> CounterClockwise(std::vector<glm::vec2> points)
-{
-    if (SignedArea(points) < 0) std::reverse(points.begin(), points.end());
-    return points;
-}
-
-bool InTriangle(const glm::vec2& p, const glm::vec2& a, const glm::vec2& b, const glm::vec2& c)
-{
-    return Cross2(a, b, p) >= 0 && Cross2(b, c, p) >= 0 && Cross2(c, a, p) >= 0;
-}
-
-// Ear clipping of a counter-clockwise simple outline.
-std::vector<std::array<size_t, 3>> Triangulate(const std::vector<glm::vec2>& points)
-{
-    std::vector<std::array<size_t, 3>> triangles;
-    std::vector<size_t> left(points.size());
-    for (size_t i = 0; i < left.size(); ++i) left[i] = i;
-    size_t guard = 0;
-    while (left.size() > 3 && guard++ < points.size() * points.size()) {
-        bool clipped = false;
-        for (size_t i = 0; i < left.size(); ++i) {
-            size_t a = left[(i + left.size() - 1) % left.size()], b = left[i], c = left[(i + 1) % left.size()];
-            if (Cross2(points[a], points[b], points[c]) <= 0) continue;
-            bool empty = true;
-            for (size_t other : left)
-                if (other != a && other != b && other != c && InTriangle(points[other], points[a], points[b], points[c])) {
-                    empty = false;
-                    break;
-                }
-            if (!empty) continue;
-            triangles.push_back({a, b, c});
-            left.erase(left.begin() + static_cast<long>(i));
-            clipped = true;
-            break;
-        }
-        if (!clipped) break;
-    }
-    if (left.size() == 3) triangles.push_back({left[0], left[1], left[2]});
-    return triangles;
-}
-
 // The part of a convex polygon on one side of the plane x = edge (keep x >= edge when `above`).
 std::vector<glm::vec3> ClipX(const std::vector<glm::vec3>& polygon, float edge, bool above)
 {
@@ -177,14 +120,14 @@ void Brush::Quad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec3 o
 void Brush::Outline(const std::vector<glm::vec2>& outline, float z)
 {
     if (outline.size() < 3) return;
-    std::vector<glm::vec2> points = CounterClockwise(outline);
-    for (const auto& t : Triangulate(points)) Add({points[t[0]], z}, {points[t[1]], z}, {points[t[2]], z}, {0, 0, -1});
+    std::vector<glm::vec2> points = Engine::Primitives::CounterClockwise(outline);
+    for (const auto& t : Engine::Primitives::Triangulate(points)) Add({points[t[0]], z}, {points[t[1]], z}, {points[t[2]], z}, {0, 0, -1});
 }
 
 void Brush::Relief(const std::vector<glm::vec2>& convex, float z, float raise, float inset)
 {
     if (convex.size() < 3) return;
-    std::vector<glm::vec2> outer = CounterClockwise(convex);
+    std::vector<glm::vec2> outer = Engine::Primitives::CounterClockwise(convex);
     const size_t count = outer.size();
     std::vector<glm::vec2> inner(count);
     for (size_t i = 0; i < count; ++i) {
@@ -199,7 +142,7 @@ void Brush::Relief(const std::vector<glm::vec2>& convex, float z, float raise, f
         inner[i] = at + bisector * (inset / std::max(glm::dot(bisector, n1), 0.3f));
     }
     const float front = z - raise;
-    for (const auto& t : Triangulate(inner)) Add({inner[t[0]], front}, {inner[t[1]], front}, {inner[t[2]], front}, {0, 0, -1});
+    for (const auto& t : Engine::Primitives::Triangulate(inner)) Add({inner[t[0]], front}, {inner[t[1]], front}, {inner[t[2]], front}, {0, 0, -1});
     for (size_t i = 0; i < count; ++i) {
         size_t j = (i + 1) % count;
         glm::vec2 edge = outer[j] - outer[i];

@@ -54,6 +54,9 @@ ParseResult ParseOptions(int argc, const char* const* argv, std::ostream& out, s
 
     app.add_flag("--autoplay", o.Autoplay, "Let the bot play, through the same input a player uses");
     app.add_option("--stage", o.Stage, "Start directly in this stage (resource id, see 'zapatilo stages')")->type_name("ID");
+    app.add_option("--scene", o.Scene, "Go to this scene after the boot: credits, menu or stage (with --stage)")
+        ->type_name("NAME")
+        ->check(CLI::IsMember({"credits", "menu", "stage"}));
     app.add_option("--character", o.Character, "Play --stage with this mariachi (tito, enrico, pedro, juanito, lupita, chucho)")
         ->type_name("NAME");
     app.add_option("--summary", o.Summary, "With --autoplay, also write the JSON summary of the run to FILE")->type_name("FILE");
@@ -85,6 +88,13 @@ ParseResult ParseOptions(int argc, const char* const* argv, std::ostream& out, s
         result.ExitCode = 0;
     } catch (const CLI::ParseError& error) {
         err << "zapatilo: " << error.what() << "\n" << "Run 'zapatilo --help' for the list of options.\n";
+        result.ExitCode = 2;
+    }
+    if (!result.ExitCode && o.Scene == "stage" && !o.Stage) {
+        err << "zapatilo: --scene stage needs the stage to play: add --stage ID (see 'zapatilo stages')\n";
+        result.ExitCode = 2;
+    } else if (!result.ExitCode && o.Scene && *o.Scene != "stage" && o.Stage) {
+        err << "zapatilo: --stage starts a stage; it cannot be combined with --scene " << *o.Scene << "\n";
         result.ExitCode = 2;
     }
     o.SaveShow = show->parsed();

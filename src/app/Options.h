@@ -37,6 +37,8 @@ struct Options {
     // The bot: plays through the real input layer, straight into --stage when given.
     bool Autoplay = false;
     std::optional<std::string> Stage;
+    // Where the game goes after the boot: "credits", "menu" or "stage" (which needs Stage).
+    std::optional<std::string> Scene;
     std::optional<std::string> Character;
     std::optional<std::filesystem::path> Summary;
     int MaxAttempts = 40;

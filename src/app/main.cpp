@@ -72,6 +72,12 @@ bool FindContent(const ZP::App::Options& options)
     return false;
 }
 
+// A bot that plays a stage, or watches the credits, ends the game and sets its exit code.
+bool BotAnswersForTheRun(const ZP::App::Options& options)
+{
+    return options.Stage.has_value() || options.Scene == "credits";
+}
+
 // The bot's settings from the command line; an unknown stage or mariachi is an error (nullopt).
 std::optional<ZP::Autoplay::AutoplaySettings> AutoplayFromOptions(const ZP::App::Options& options)
 {
@@ -96,8 +102,10 @@ std::optional<ZP::Autoplay::AutoplaySettings> AutoplayFromOptions(const ZP::App:
     settings.MaxAttempts = options.MaxAttempts;
     settings.BuyContinue = options.BuyContinue;
     settings.MaxGameSeconds = options.MaxGameSeconds;
+    if (options.Scene == "credits") settings.StartScene = ZP::SCENE_CREDITS;
+    else if (options.Scene == "menu") settings.StartScene = ZP::SCENE_MENU;
     settings.Play = options.Autoplay;
-    settings.QuitWhenDone = options.Stage.has_value() && options.Autoplay;
+    settings.QuitWhenDone = options.Autoplay && BotAnswersForTheRun(options);
     return settings;
 }
 
@@ -121,7 +129,7 @@ int main(int argc, char** argv)
         return 0;
     }
     std::unique_ptr<ZP::Autoplay::StageAutoplay> autoplay;
-    if (options.Autoplay || options.Stage) {
+    if (options.Autoplay || options.Stage || options.Scene) {
         auto settings = AutoplayFromOptions(options);
         if (!settings) return 2;
         autoplay = std::make_unique<ZP::Autoplay::StageAutoplay>(std::move(*settings));
@@ -166,9 +174,10 @@ int main(int argc, char** argv)
     else RunRealTime(options);
 
     // A bot that played a stage answers for the exit code: 0 only when it was finished.
-    if (autoplay && options.Stage && options.Autoplay && !autoplay->Done())
-        autoplay->Finish("the game ended before the stage did");
-    const int exitCode = autoplay && options.Stage && options.Autoplay ? autoplay->ExitCode() : 0;
+    const bool botRun = autoplay && options.Autoplay && BotAnswersForTheRun(options);
+    if (botRun && !autoplay->Done())
+        autoplay->Finish(options.Stage ? "the game ended before the stage did" : "the game ended before the credits did");
+    const int exitCode = botRun ? autoplay->ExitCode() : 0;
     Engine::Audio::StopAudio();
     Engine::Assets::Loader().Shutdown();
     Engine::Runtime::Get().Reset();

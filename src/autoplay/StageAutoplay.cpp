@@ -4,7 +4,9 @@
 #include "core/GameMaster.h"
 #include "core/GameUtilities.h"
 #include "core/GlobalVariables.h"
+#include "core/InitController.h"
 #include "core/StageLayers.h"
+#include "credits/CreditsController.h"
 #include "gameplay/player/PlayerCore.h"
 #include "gameplay/player/PlayerMovement.h"
 #include "gameplay/rhythm/RhythmPhase.h"
@@ -15,6 +17,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Runtime.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/Time.h"
 #include "platform/scene/Transform.h"
@@ -42,15 +45,21 @@ constexpr double LEAVE_TIMEOUT = 30.0;
 constexpr double LEAVE_RETRY = 6.0;
 // A stage whose runner never shows up.
 constexpr double STAGE_LOAD_TIMEOUT = 120.0;
+// Credits that never end (they take well under two minutes).
+constexpr double CREDITS_TIMEOUT = 600.0;
+// The fade the boot would have made to the menu, made to the start scene instead.
+constexpr float BOOT_FADE_IN = 1.0f;
+constexpr float BOOT_FADE_OUT = 2.0f;
 
-bool StageSceneActive() { return Engine::SceneManager::GetActiveScene().BuildIndex == SCENE_STAGE; }
+bool SceneActive(int buildIndex) { return Engine::SceneManager::GetActiveScene().BuildIndex == buildIndex; }
+bool StageSceneActive() { return SceneActive(SCENE_STAGE); }
 
 } // namespace
 
 std::string StageRunReport::ToJson() const
 {
     nlohmann::ordered_json json;
-    json["mode"] = "stage";
+    json["mode"] = Mode;
     json["set"] = Set;
     json["index"] = Index;
     json["stage"] = Stage;
@@ -76,6 +85,7 @@ std::string StageRunReport::ToJson() const
     json["sim_seconds"] = std::round(SimSeconds * 1000.0) / 1000.0;
     json["wall_seconds"] = std::round(WallSeconds * 1000.0) / 1000.0;
     json["load_wall_seconds"] = std::round(LoadWallSeconds * 1000.0) / 1000.0;
+    json["scenes"] = Scenes;
     if (!GaveUp.empty()) json["gave_up"] = GaveUp;
     return json.dump();
 }
@@ -89,6 +99,7 @@ StageAutoplay::StageAutoplay(AutoplaySettings settings)
         _report.Stage = _settings.Stage->Stage ? _settings.Stage->Stage->Resource : std::string();
     }
     if (_settings.Character) _report.Character = Gamedata::EnumName(*_settings.Character);
+    if (!_settings.Stage && _settings.StartScene == SCENE_CREDITS) _report.Mode = "credits";
     Engine::Runtime::Get().AddSystem(this);
 }
 
@@ -137,16 +148,59 @@ void StageAutoplay::Launch()
                       _report.Character);
 }
 
+void StageAutoplay::TrackScene()
+{
+    const std::string name = Engine::SceneManager::GetActiveScene().Name;
+    if (!name.empty() && (_report.Scenes.empty() || _report.Scenes.back() != name)) _report.Scenes.push_back(name);
+}
+
+void StageAutoplay::JumpToStartScene()
+{
+    if (_sceneJumped || !_settings.StartScene || _settings.Stage) return;
+    // The boot goes to the menu by itself.
+    if (*_settings.StartScene == SCENE_MENU || !GameUtilities::HasGameMaster() || !SceneActive(SCENE_BOOT)) return;
+    InitController* boot = nullptr;
+    Engine::Runtime::Get().ForEachObject([&boot](Engine::GameObject& object) {
+        if (!boot) boot = object.GetComponent<InitController>();
+    });
+    // Once the boot has its music it waits a moment before fading to the menu: this fade goes
+    // first, and the boot's own request is then dropped as a second scene change.
+    if (!boot || !boot->IsInvoking("ExitInit")) return;
+    GameMaster& master = GameUtilities::GetGameMaster();
+    if (master.TransitionCanvas) return;
+    master.LoadScene(*_settings.StartScene, BOOT_FADE_IN, BOOT_FADE_OUT, Engine::Color::White(), false);
+    _sceneJumped = true;
+    Engine::Log::Info("Autoplay: going to scene {} after the boot", *_settings.StartScene);
+}
+
 void StageAutoplay::OnFrameStart()
 {
     ReleaseInputs();
     if (_done) return;
+    TrackScene();
     Launch();
+    JumpToStartScene();
     if (!_settings.Play) return;
 
     const double now = Engine::Time::TimeAsDouble();
-    if (_settings.Stage && now > _settings.MaxGameSeconds) {
+    const bool watchesCredits = _settings.StartScene == SCENE_CREDITS;
+    if ((_settings.Stage || watchesCredits) && now > _settings.MaxGameSeconds) {
         Finish("game time limit");
+        return;
+    }
+    if (SceneActive(SCENE_CREDITS)) {
+        WatchCredits();
+        return;
+    }
+    if (_sawCredits) {
+        // Out of the credits: the run is over, and well done only if the back key led to the menu.
+        const bool home = _creditsBackTime && SceneActive(SCENE_MENU);
+        if (home && !_settings.Stage) _report.Finished = true;
+        Finish(home ? std::string() : "the credits did not lead back to the menu");
+        return;
+    }
+    if (watchesCredits && !_settings.Stage) {
+        if (now > STAGE_LOAD_TIMEOUT) Finish("the credits did not load");
         return;
     }
     if (!StageSceneActive()) {
@@ -169,6 +223,35 @@ void StageAutoplay::OnFrameStart()
         return;
     }
     if (stage) PlayStage(*stage);
+}
+
+void StageAutoplay::WatchCredits()
+{
+    const double now = Engine::Time::TimeAsDouble();
+    if (!_sawCredits) {
+        _sawCredits = true;
+        _creditsEnterTime = now;
+        Engine::Log::Info("Autoplay: watching the credits");
+    }
+    if (!_credits) {
+        Engine::GameObject* controller = Engine::GameObject::FindWithTag(Stage::TAG_GAME_CONTROLLER);
+        _credits = controller ? controller->GetComponent<Credits::CreditsController>() : nullptr;
+    }
+    Credits::CreditsController* credits = _credits.Get();
+    if (!credits || !credits->CreditsFinished()) {
+        if (now - _creditsEnterTime > CREDITS_TIMEOUT) Finish("the credits did not end");
+        return;
+    }
+    if (!_creditsFinishedTime) _creditsFinishedTime = now;
+    if (now - *_creditsFinishedTime < PANEL_READ_DELAY) return;
+    // The back key a player presses once the credits are over; again only if it did not take.
+    if (!_creditsBackTime || (!credits->IsExiting() && now - *_creditsBackTime > LEAVE_RETRY)) {
+        PressKey(Engine::Input::Key::Escape);
+        _creditsBackTime = now;
+        Engine::Log::Info("Autoplay: pressing back at the end of the credits");
+    } else if (now - *_creditsBackTime > LEAVE_TIMEOUT) {
+        Finish("the credits did not close");
+    }
 }
 
 void StageAutoplay::TrackCoins(Stage::StageController& stage)

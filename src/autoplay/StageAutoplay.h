@@ -5,7 +5,8 @@
 // Continue) on the death panel, the lane keys of the rhythm section as the notes arrive, and
 // the results' exit. Started with a stage, it also sets the stage up after boot,
 // counts what happened and, once the stage has been left, writes the JSON summary and ends
-// the game.
+// the game. Credits after the stage (or asked for on their own) are watched to their end and
+// left with the back key first.
 #include "autoplay/RhythmPilot.h"
 #include "autoplay/RunnerPilot.h"
 #include "autoplay/StageLaunch.h"
@@ -28,6 +29,10 @@ namespace ZP::Stage {
 class StageController;
 }
 
+namespace ZP::Credits {
+class CreditsController;
+}
+
 namespace ZP::Autoplay {
 
 struct AutoplaySettings {
@@ -45,10 +50,14 @@ struct AutoplaySettings {
     bool BuyContinue = false;
     // Ends the game once the stage is over (the command-line run).
     bool QuitWhenDone = true;
+    // A scene to go to once the boot has its music, instead of the menu (the credits).
+    std::optional<int> StartScene;
 };
 
 // What the run came to; printed as the summary.
 struct StageRunReport {
+    // "stage", or "credits" for a run that only watched the credits.
+    std::string Mode = "stage";
     std::string Set;
     int Index = 0;
     std::string Stage;
@@ -78,6 +87,8 @@ struct StageRunReport {
     double WallSeconds = 0.0;
     // Of the wall time, the part before the first attempt began: start-up and loading.
     double LoadWallSeconds = 0.0;
+    // The names of the scenes the run went through, in order.
+    std::vector<std::string> Scenes;
     std::string GaveUp; // why the run stopped short, if it did
 
     std::string ToJson() const;
@@ -94,7 +105,7 @@ public:
 
     bool Done() const { return _done; }
     const StageRunReport& Report() const { return _report; }
-    // 0 when the stage was finished.
+    // 0 when the stage was finished (and any credits after it were watched to the end).
     int ExitCode() const { return _done && _report.Finished ? 0 : 1; }
     // Ends the run now: the summary is written (with `gaveUp` as the reason when it is not
     // empty) and, for a command-line run, the game is asked to quit.
@@ -104,8 +115,12 @@ private:
     enum class Phase { Booting, Playing, Leaving, Done };
 
     Engine::Ref<Stage::StageController> _stage;
+    Engine::Ref<Credits::CreditsController> _credits;
 
     void Launch();
+    void TrackScene();
+    void JumpToStartScene();
+    void WatchCredits();
     void PlayStage(Stage::StageController& stage);
     void Steer(Player::PlayerCore& player);
     bool PressButton(const char* name);
@@ -141,6 +156,12 @@ private:
     int _lastWallet = 0;
     std::optional<Engine::Input::Key> _keyHeld;
     std::optional<glm::vec2> _mouseHeld;
+    // The credits: when they were entered, seen finished and left with the back key.
+    bool _sawCredits = false;
+    double _creditsEnterTime = 0.0;
+    std::optional<double> _creditsFinishedTime;
+    std::optional<double> _creditsBackTime;
+    bool _sceneJumped = false;
 };
 
 } // namespace ZP::Autoplay

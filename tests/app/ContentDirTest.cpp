@@ -2,6 +2,7 @@
 // an installed or developer build keeps it in; and a game with no content says so and stops.
 #include "app/Options.h"
 #include "platform/core/Paths.h"
+#include "support/GameProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -25,25 +26,6 @@ ZP::App::Options Parsed(const std::vector<const char*>& arguments)
     auto result = ZP::App::ParseOptions(static_cast<int>(argv.size()), argv.data(), out, err);
     EXPECT_FALSE(result.ExitCode) << err.str();
     return result.Values;
-}
-
-struct GameRun {
-    int ExitCode = -1;
-    std::string Output; // standard output and the log
-};
-
-GameRun RunGame(const std::string& environment, const std::string& arguments)
-{
-    const std::string command = environment + " " + ZP_GAME_BINARY + " " + arguments + " 2>&1";
-    GameRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    std::array<char, 4096> buffer{};
-    size_t read = 0;
-    while ((read = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.Output.append(buffer.data(), read);
-    const int status = pclose(pipe);
-    run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
 }
 
 } // namespace
@@ -79,14 +61,14 @@ TEST(ContentDir, AMissingFolderIsOneLogLineAndAFailedExit)
         {"ZAPATILO_CONTENT_DIR=" + missing, "--headless --frames 1"},
     };
     for (const auto& c : cases) {
-        const GameRun run = RunGame(c.Environment, c.Arguments);
-        EXPECT_EQ(run.ExitCode, 1) << c.Environment << " " << c.Arguments << "\n" << run.Output;
-        EXPECT_NE(run.Output.find("ZP-Error: no game content found in " + missing), std::string::npos) << run.Output;
+        const ZP::Testing::GameRun run = ZP::Testing::RunGame(c.Arguments, c.Environment);
+        EXPECT_EQ(run.ExitCode, 1) << c.Environment << " " << c.Arguments << "\n" << run.Err;
+        EXPECT_NE(run.Err.find("ZP-Error: no game content found in " + missing), std::string::npos) << run.Err;
     }
 
     // The option names a real folder: the variable's missing one does not matter.
-    const GameRun run =
-        RunGame("ZAPATILO_CONTENT_DIR=" + missing, std::string("--content-dir ") + ZP_BUILD_CONTENT_DIR + " stages");
-    EXPECT_EQ(run.ExitCode, 0) << run.Output;
-    EXPECT_NE(run.Output.find("stage_01"), std::string::npos) << run.Output;
+    const ZP::Testing::GameRun run = ZP::Testing::RunGame(std::string("--content-dir ") + ZP_BUILD_CONTENT_DIR + " stages",
+                                                          "ZAPATILO_CONTENT_DIR=" + missing);
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_NE(run.Out.find("stage_01"), std::string::npos) << run.Out;
 }

@@ -1,5 +1,6 @@
 // End to end: the real game binary, headless, with the bot playing each stage of the catalog
 // from boot to the menu, and the command line's errors.
+#include "support/GameProcess.h"
 #include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
@@ -19,26 +20,6 @@
 
 namespace ZP::Testing {
 namespace {
-
-struct GameRun {
-    int ExitCode = -1;
-    std::string Out;
-};
-
-// Runs the game with `arguments`; stderr (the log) is dropped.
-GameRun RunGame(const std::string& arguments)
-{
-    const std::string command = std::string(ZP_GAME_BINARY) + " " + arguments + " 2>/dev/null";
-    GameRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    std::array<char, 4096> buffer{};
-    size_t read = 0;
-    while ((read = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.Out.append(buffer.data(), read);
-    const int status = pclose(pipe);
-    run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
 
 struct StageCase {
     std::string Set;
@@ -241,18 +222,9 @@ TEST(AutoplayCommandLine, RefusesAnUnknownStageOrCharacter)
     } cases[] = {{"--stage stage_99"}, {"--stage stage_01 --character mariachi"}, {"--stage ../stage_01"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Arguments);
-        const std::string command = std::string(ZP_GAME_BINARY) + " --headless --autoplay --data-dir " + dir.string() +
-                                    " " + c.Arguments + " 2>&1";
-        GameRun run;
-        FILE* pipe = popen(command.c_str(), "r");
-        ASSERT_NE(pipe, nullptr);
-        std::array<char, 4096> buffer{};
-        size_t read = 0;
-        while ((read = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.Out.append(buffer.data(), read);
-        const int status = pclose(pipe);
-        EXPECT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 2);
-        EXPECT_NE(run.Out.find("unknown"), std::string::npos) << run.Out;
+        const GameRun run = RunGame("--headless --autoplay --data-dir " + dir.string() + " " + c.Arguments);
+        EXPECT_EQ(run.ExitCode, 2);
+        EXPECT_NE((run.Out + run.Err).find("unknown"), std::string::npos) << run.Out << run.Err;
     }
 }
 

@@ -184,7 +184,25 @@ bool InTriangle(const glm::vec2& p, const glm::vec2& a, const glm::vec2& b, cons
     return Cross2(a, b, p) >= 0 && Cross2(b, c, p) >= 0 && Cross2(c, a, p) >= 0;
 }
 
-// Ear clipping of a counter-clockwise simple polygon; indices into `points`.
+} // namespace
+
+bool EnumFromName(std::string_view name, PrimitiveType& value) { return PRIMITIVE_NAMES.Parse(name, value); }
+const char* EnumName(PrimitiveType value) { return PRIMITIVE_NAMES.Name(value); }
+
+namespace Primitives {
+
+std::vector<glm::vec2> CounterClockwise(std::vector<glm::vec2> outline)
+{
+    float area = 0;
+    for (size_t i = 0; i < outline.size(); ++i) {
+        const glm::vec2& a = outline[i];
+        const glm::vec2& b = outline[(i + 1) % outline.size()];
+        area += a.x * b.y - b.x * a.y;
+    }
+    if (area < 0) std::reverse(outline.begin(), outline.end());
+    return outline;
+}
+
 std::vector<std::array<size_t, 3>> Triangulate(const std::vector<glm::vec2>& points)
 {
     std::vector<std::array<size_t, 3>> triangles;
@@ -214,12 +232,6 @@ std::vector<std::array<size_t, 3>> Triangulate(const std::vector<glm::vec2>& poi
     return triangles;
 }
 
-} // namespace
-
-bool EnumFromName(std::string_view name, PrimitiveType& value) { return PRIMITIVE_NAMES.Parse(name, value); }
-const char* EnumName(PrimitiveType value) { return PRIMITIVE_NAMES.Name(value); }
-
-namespace Primitives {
 
 std::shared_ptr<Mesh> Box(const glm::vec3& size)
 {
@@ -322,14 +334,7 @@ std::shared_ptr<Mesh> Extrusion(const std::vector<glm::vec2>& outline, float dep
         Log::Error("an extrusion needs at least three outline points, got {}", outline.size());
         return nullptr;
     }
-    std::vector<glm::vec2> points = outline;
-    float area = 0;
-    for (size_t i = 0; i < points.size(); ++i) {
-        const glm::vec2& a = points[i];
-        const glm::vec2& b = points[(i + 1) % points.size()];
-        area += a.x * b.y - b.x * a.y;
-    }
-    if (area < 0) std::reverse(points.begin(), points.end());
+    const std::vector<glm::vec2> points = CounterClockwise(outline);
     glm::vec2 low = points[0], high = points[0];
     for (auto& p : points) {
         low = glm::min(low, p);

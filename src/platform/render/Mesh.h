@@ -8,6 +8,7 @@
 
 #include <glm/glm.hpp>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -67,6 +68,12 @@ std::shared_ptr<Mesh> Quad(const glm::vec2& size);
 // A flat outline in the xy plane (any winding, no holes, not self-intersecting) pushed
 // `depth` along z, centred on z = 0. Null (and a log line) for fewer than three points.
 std::shared_ptr<Mesh> Extrusion(const std::vector<glm::vec2>& outline, float depth);
+
+// The outline running counter-clockwise (reversed when it runs the other way).
+std::vector<glm::vec2> CounterClockwise(std::vector<glm::vec2> outline);
+// Ear clipping of a counter-clockwise simple outline: index triples into it. What a
+// self-intersecting outline leaves over is dropped rather than looped on.
+std::vector<std::array<size_t, 3>> Triangulate(const std::vector<glm::vec2>& outline);
 
 // The same primitive for the same parameters, shared so that renderers batch together.
 std::shared_ptr<const Mesh> Shared(PrimitiveType type, const glm::vec3& size, int segments = 0,
