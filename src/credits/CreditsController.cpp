@@ -39,24 +39,6 @@ constexpr float NEW_CONTENT_FADE_SECONDS = 1.0f;
 constexpr float PRESS_SCALE = 0.85f;
 constexpr float PRESS_SECONDS = 0.1f;
 
-// Transforms are written as their objects, so a copy made with Instantiate points into itself.
-void ReflectTransform(Engine::Reflector& r, std::string_view name, Engine::Ref<Engine::Transform>& field)
-{
-    Engine::Ref<Engine::GameObject> object(field ? &field->GetGameObject() : nullptr);
-    r.Field(name, object);
-    if (r.IsReading()) field.Reset(object ? &object->GetTransform() : nullptr);
-}
-
-void ReflectTransforms(Engine::Reflector& r, std::string_view name, std::vector<Engine::Ref<Engine::Transform>>& field)
-{
-    std::vector<Engine::Ref<Engine::GameObject>> objects;
-    for (const auto& transform : field) objects.emplace_back(transform ? &transform->GetGameObject() : nullptr);
-    r.Field(name, objects);
-    if (!r.IsReading()) return;
-    field.clear();
-    for (const auto& object : objects) field.emplace_back(object ? &object->GetTransform() : nullptr);
-}
-
 Engine::UI::CanvasGroup* GroupOf(Engine::GameObject& object)
 {
     if (auto* group = object.GetComponent<Engine::UI::CanvasGroup>()) return group;
@@ -72,14 +54,14 @@ void CreditsController::Reflect(Engine::Reflector& r)
     r.Field("_goBackSound", _goBackSoundKey);
     r.Field("_goOutColor", _goOutColor);
     r.Field("_confetti", _confetti);
-    ReflectTransforms(r, "_windHolder", _windHolder);
+    r.Field("_windHolder", _windHolder);
     r.Field("_characters", _characters);
     r.Field("_firstPhaseObjects", _firstPhaseObjects);
     r.Field("_enricoSombrero", _enricoSombrero);
     r.Field("_rotationSpeed", _rotationSpeed);
     r.Field("_autoRotationSpeed", _autoRotationSpeed);
     r.Field("_windGenerator", _windGenerator);
-    ReflectTransform(r, "_staticHolder", _staticHolder);
+    r.Field("_staticHolder", _staticHolder);
     r.Field("_congratsTransform", _congratsTransform);
     r.Field("_congratsResize", _congratsResize);
     r.Field("_sculturePositionShort", _sculturePositionShort);

@@ -15,25 +15,18 @@ void CharacterAsset::Reflect(Engine::Reflector& r)
     Super::Reflect(r);
     r.Field("ShockParticleOffset", ShockParticleOffset);
     r.Field("_face", _face);
-    ReflectTransform(r, "InstrumentHolder", InstrumentHolder);
+    r.Field("InstrumentHolder", InstrumentHolder);
     r.Field("InstrumentOffset", InstrumentOffset);
     r.Field("InstrumentRotation", InstrumentRotation);
-    ReflectTransform(r, "SombreroHolder", SombreroHolder);
+    r.Field("SombreroHolder", SombreroHolder);
     r.Field("Sombrero", Sombrero);
     r.Field("SombreroOffset", SombreroOffset);
     r.Field("SombreroRotation", SombreroRotation);
     r.Field("_sombrero", _sombrero);
-    ReflectTransform(r, "OffhandHolder", OffhandHolder);
+    r.Field("OffhandHolder", OffhandHolder);
     r.Field("OffhandOffset", OffhandOffset);
     r.Field("OffhandRotation", OffhandRotation);
     r.Field("Mariachi", Mariachi);
-}
-
-void CharacterAsset::ReflectTransform(Engine::Reflector& r, std::string_view name, Engine::Ref<Engine::Transform>& field)
-{
-    Engine::Ref<Engine::GameObject> holder(field ? &field->GetGameObject() : nullptr);
-    r.Field(name, holder);
-    if (r.IsReading()) field.Reset(holder ? &holder->GetTransform() : nullptr);
 }
 
 void CharacterAsset::Start()

@@ -55,9 +55,6 @@ public:
     void Reflect(Engine::Reflector& r) override;
     void Start() override;
 
-    // A transform field written as its object, so copies made with Instantiate point at the
-    // copy's own holder (a transform has no id of its own in a written-out tree).
-    static void ReflectTransform(Engine::Reflector& r, std::string_view name, Engine::Ref<Engine::Transform>& field);
 
 private:
     Engine::Ref<Engine::Renderer> _face;

@@ -46,8 +46,8 @@ void DestroyObject(Engine::Ref<Engine::GameObject>& object)
 void PlayerVisuals::Reflect(Engine::Reflector& r)
 {
     Super::Reflect(r);
-    CharacterAsset::ReflectTransform(r, "_characterContainer", _characterContainer);
-    CharacterAsset::ReflectTransform(r, "_shadowPlane", _shadowPlane);
+    r.Field("_characterContainer", _characterContainer);
+    r.Field("_shadowPlane", _shadowPlane);
     r.Field("_trampolineJump", _trampolineJump);
     r.Field("_dust", _dust);
     r.Field("_impact", _impact);
