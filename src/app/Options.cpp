@@ -65,6 +65,8 @@ ParseResult ParseOptions(int argc, const char* const* argv, std::ostream& out, s
         ->check(CLI::Range(1, 10000));
     app.add_flag("--buy-continue", o.BuyContinue,
                  "With --autoplay, let the runner fall once after a checkpoint and buy a continue (needs the coins)");
+    app.add_flag("--share", o.Share,
+                 "With --autoplay, press Share on the results, close the card, and report the picture written");
     app.add_option("--max-game-seconds", o.MaxGameSeconds, "With --autoplay, give up a stage after S seconds of game time")
         ->type_name("S")
         ->check(CLI::PositiveNumber);

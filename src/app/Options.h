@@ -43,6 +43,8 @@ struct Options {
     std::optional<std::filesystem::path> Summary;
     int MaxAttempts = 40;
     bool BuyContinue = false;
+    // Share the results card before leaving the stage.
+    bool Share = false;
     double MaxGameSeconds = 3600.0;
 };
 

@@ -17,6 +17,7 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/SettingsStore.h"
+#include "platform/services/Share.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -101,6 +102,7 @@ std::optional<ZP::Autoplay::AutoplaySettings> AutoplayFromOptions(const ZP::App:
     settings.SummaryFile = options.Summary;
     settings.MaxAttempts = options.MaxAttempts;
     settings.BuyContinue = options.BuyContinue;
+    settings.Share = options.Share;
     settings.MaxGameSeconds = options.MaxGameSeconds;
     if (options.Scene == "credits") settings.StartScene = ZP::SCENE_CREDITS;
     else if (options.Scene == "menu") settings.StartScene = ZP::SCENE_MENU;
@@ -148,6 +150,8 @@ int main(int argc, char** argv)
     video.ScreenshotAt = options.ScreenshotAt;
     Engine::Screen::SetSize(options.Width, options.Height);
     if (!Engine::Video::StartVideo(video)) return 1;
+    // Only a window hands the share card to the desktop; other runs record it.
+    if (video.Mode == Engine::Video::Mode::Window) Engine::Share::UseDesktop(Engine::Share::SdlClipboard);
 
     // Audio starts before the loader's worker thread: the period setting goes through the
     // environment, which must not race other threads. Fixed-step runs mix on the loopback

@@ -1,5 +1,6 @@
 #include "autoplay/StageAutoplay.h"
 
+#include "achievements/AchievementManager.h"
 #include "core/Boot.h"
 #include "core/GameMaster.h"
 #include "core/GameUtilities.h"
@@ -23,6 +24,8 @@
 #include "platform/scene/Transform.h"
 #include "platform/ui/Selectables.h"
 #include "platform/ui/Widgets.h"
+#include "platform/services/Share.h"
+#include "ui/ingame/ShareScreen.h"
 #include "ui/ingame/StageUI.h"
 
 #include <nlohmann/json.hpp>
@@ -43,6 +46,8 @@ constexpr double CLICK_RETRY = 2.0;
 constexpr double LEAVE_TIMEOUT = 30.0;
 // The limbo and the fade take this long; a press still unanswered after it is repeated.
 constexpr double LEAVE_RETRY = 6.0;
+// Game seconds the share card may take to open, share and close.
+constexpr double SHARE_TIMEOUT = 20.0;
 // A stage whose runner never shows up.
 constexpr double STAGE_LOAD_TIMEOUT = 120.0;
 // Credits that never end (they take well under two minutes).
@@ -86,6 +91,8 @@ std::string StageRunReport::ToJson() const
     json["wall_seconds"] = std::round(WallSeconds * 1000.0) / 1000.0;
     json["load_wall_seconds"] = std::round(LoadWallSeconds * 1000.0) / 1000.0;
     json["scenes"] = Scenes;
+    json["achievements_unlocked"] = AchievementsUnlocked;
+    json["shared_image"] = SharedImage ? nlohmann::json(*SharedImage) : nlohmann::json(nullptr);
     if (!GaveUp.empty()) json["gave_up"] = GaveUp;
     return json.dump();
 }
@@ -100,10 +107,16 @@ StageAutoplay::StageAutoplay(AutoplaySettings settings)
     }
     if (_settings.Character) _report.Character = Gamedata::EnumName(*_settings.Character);
     if (!_settings.Stage && _settings.StartScene == SCENE_CREDITS) _report.Mode = "credits";
+    Achievements::AchievementManager::SetUnlockObserver(
+        [this](const std::string& id) { _report.AchievementsUnlocked.push_back(id); });
     Engine::Runtime::Get().AddSystem(this);
 }
 
-StageAutoplay::~StageAutoplay() { Engine::Runtime::Get().RemoveSystem(this); }
+StageAutoplay::~StageAutoplay()
+{
+    Achievements::AchievementManager::SetUnlockObserver({});
+    Engine::Runtime::Get().RemoveSystem(this);
+}
 
 void StageAutoplay::OnWorldCleared()
 {
@@ -141,6 +154,16 @@ void StageAutoplay::Launch()
     else Gamedata::EnumFromName(master.PlayerCharacterResource(), character);
     _report.Character = Gamedata::EnumName(character);
     PrepareStage(master, Gamedata::GameData::Get(), *_settings.Stage, character);
+    if (_settings.Share && !master.CurrentSkinScope) {
+        // As the shop leaves it when it lists a locked skin that sharing unlocks.
+        const Gamedata::SkinList& skins = Gamedata::GameData::Get().Skins;
+        for (size_t i = 0; i < skins.size(); ++i)
+            if (skins[i] && skins[i]->UnlockType == Gamedata::UnlockableType::share &&
+                skins[i]->State == Gamedata::ItemState::locked) {
+                master.CurrentSkinScope.emplace(skins, static_cast<int32_t>(i));
+                break;
+            }
+    }
     _report.WalletBefore = master.PlayerCoins();
     _lastWallet = _report.WalletBefore;
     _launched = true;
@@ -292,6 +315,7 @@ void StageAutoplay::PlayStage(Stage::StageController& stage)
     }
 
     // The results: the stage is done once their button is pressed (it leaves the stage).
+    if (stage.FinishLineReached && _settings.Share && ShareResults(stage)) return;
     if (stage.FinishLineReached && PressResultsButton(stage)) {
         _rhythmPilot.ReleaseAll();
         _report.Finished = true;
@@ -381,6 +405,41 @@ bool StageAutoplay::PressResultsButton(Stage::StageController& stage)
     if (!ui || !ui->ResultsShown()) return false;
     // The results row's retry leaves the stage once the rhythm part is over.
     return PressButton("RetryButton");
+}
+
+// True while the share card is being shared and closed; false once it is done (or never came).
+bool StageAutoplay::ShareResults(Stage::StageController& stage)
+{
+    if (_shareFinished) return false;
+    const Stage::StageUI* ui = stage.GetComponent<Stage::StageUI>();
+    if (!ui || !ui->ResultsShown()) return false;
+    const double now = Engine::Time::TimeAsDouble();
+    if (!_sharePressed) _shareTime = now;
+    _sharePressed = true;
+    Stage::ShareScreen* screen = nullptr;
+    Engine::Runtime::Get().ForEachObject([&screen](Engine::GameObject& object) {
+        if (!screen) screen = object.GetComponent<Stage::ShareScreen>();
+    });
+    const bool open = screen && !screen->IsClosed();
+    if (now - _shareTime > SHARE_TIMEOUT) {
+        Engine::Log::Info("Autoplay: the share card did not {}", _shareShown ? "close" : "open");
+        _shareFinished = true;
+        return false;
+    }
+    if (screen && screen->IsShared()) {
+        _report.SharedImage.reset();
+        if (screen->LastShareWritten()) _report.SharedImage = Engine::Share::ImageFile().string();
+        PressButton("ShareBackButton");
+        _shareShown = true;
+        return true;
+    }
+    if (!_shareShown) {
+        // Pressed again until the card opens: a press while the button slides in misses it.
+        if (!open) PressButton("ShareButton");
+        return true;
+    }
+    if (!screen || (!open && !screen->GetGameObject().ActiveInHierarchy())) _shareFinished = true;
+    return !_shareFinished;
 }
 
 bool StageAutoplay::PressButton(const char* name)

@@ -48,6 +48,9 @@ struct AutoplaySettings {
     // Once past the first checkpoint, stop jumping until the runner falls, then pay for a
     // continue from that checkpoint (the wallet needs the coins).
     bool BuyContinue = false;
+    // Press Share on the results (with the catalog's share skin pending, as the shop leaves
+    // it) and close the card before leaving.
+    bool Share = false;
     // Ends the game once the stage is over (the command-line run).
     bool QuitWhenDone = true;
     // A scene to go to once the boot has its music, instead of the menu (the credits).
@@ -89,6 +92,10 @@ struct StageRunReport {
     double LoadWallSeconds = 0.0;
     // The names of the scenes the run went through, in order.
     std::vector<std::string> Scenes;
+    // Achievement ids unlocked during the run, in order.
+    std::vector<std::string> AchievementsUnlocked;
+    // The share card's picture as written; empty when none was.
+    std::optional<std::string> SharedImage;
     std::string GaveUp; // why the run stopped short, if it did
 
     std::string ToJson() const;
@@ -125,6 +132,7 @@ private:
     void Steer(Player::PlayerCore& player);
     bool PressButton(const char* name);
     bool PressResultsButton(Stage::StageController& stage);
+    bool ShareResults(Stage::StageController& stage);
     bool WantsContinue(Stage::StageController& stage) const;
     void PressContinue();
     void TrackCoins(Stage::StageController& stage);
@@ -162,6 +170,11 @@ private:
     std::optional<double> _creditsFinishedTime;
     std::optional<double> _creditsBackTime;
     bool _sceneJumped = false;
+    // --share: pressed, seen shared, done, when it began.
+    bool _sharePressed = false;
+    bool _shareShown = false;
+    bool _shareFinished = false;
+    double _shareTime = 0.0;
 };
 
 } // namespace ZP::Autoplay

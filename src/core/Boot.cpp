@@ -78,6 +78,7 @@ void RegisterScenes()
     Engine::SceneManager::RegisterScene(SCENE_MENU, "MainMenu", ScenePrefab("menu.json"));
     Engine::SceneManager::RegisterScene(SCENE_STAGE, "Stage", ScenePrefab("stage.json"));
     Engine::SceneManager::RegisterScene(SCENE_CREDITS, "Credits", ScenePrefab("credits.json"));
+    Engine::SceneManager::RegisterScene(SCENE_SHARE_LIGHTING, "ShareLighting", ScenePrefab("share_lighting.json"));
 }
 
 StartupRegistration::StartupRegistration(int order, void (*registration)())

@@ -77,6 +77,7 @@ const std::map<std::string, Credit> CREDITED = {
 // Installed, but neither shipped with the game nor used to make it, and why.
 const std::map<std::string, std::string> NOT_SHIPPED = {
     {"git", "source control for people working on the game; no build, test or content step runs it"},
+    {"xdg-utils", "a desktop tool the game calls if present, to open a shared card in the picture viewer"},
 };
 
 std::string ReadText(const fs::path& file)
@@ -212,9 +213,10 @@ TEST(CreditsLicences, TheTabletsShowEveryCreditAndNameOnlyTextsBothLanguagesHave
     EXPECT_EQ(dictionaries[0].Texts.size(), dictionaries[1].Texts.size()) << "both languages have as many credits";
     for (const Dictionary& dictionary : dictionaries) {
         for (const std::string& id : shown) EXPECT_TRUE(dictionary.Texts.contains(id)) << dictionary.Language << ": " << id;
-        for (const auto& [id, text] : dictionary.Texts)
+        for (const auto& [id, text] : dictionary.Texts) {
             if (id.starts_with("developers_"))
                 EXPECT_TRUE(shown.contains(id)) << dictionary.Language << ": \"" << text << "\" is on no tablet";
+        }
     }
     const std::string team = dictionaries[0].Texts.count("developers_0") ? dictionaries[0].Texts.at("developers_0") : "";
     EXPECT_EQ(team, "The Zapatilo team");

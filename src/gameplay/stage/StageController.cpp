@@ -86,6 +86,8 @@ constexpr std::pair<const char*, const char*> SOUND_CLIPS[] = {
     {"_checkPoint", "sfx_checkpoint"}, {"_perfect", "sfx_perfect"}, {"_water", "sfx_water"},
 };
 constexpr const char* STEP_SOUNDS[] = {"sfx_step_0", "sfx_step_1", "sfx_step_2", "sfx_step_3"};
+// The share card a stage scene gets when it has none of its own.
+constexpr const char* SHARE_SCREEN_RESOURCE = "UI/ShareScreen";
 
 void LoadSoundClips(Audio::SoundManager& sound)
 {
@@ -496,7 +498,7 @@ void StageController::ShowShareScreen()
 {
     auto open = [this] {
         if (Engine::GameObject* stage3D = _share3DStage.Get()) stage3D->SetActive(true);
-        IShareScreen* share = _shareScreen.Get();
+        IShareScreen* share = GetShareScreen();
         if (!share) {
             // Nothing to show: closed on the next frame, once the blocker has settled.
             Engine::Tween::DelayedCall(*this, 0.0f, [this] { ShareScreenDismissed(false); });
@@ -509,6 +511,15 @@ void StageController::ShowShareScreen()
     };
     if (IStageUI* ui = UI.Get()) ui->ShowBlocker(open);
     else open();
+}
+
+// A scene without a share card of its own gets the shared template.
+IShareScreen* StageController::GetShareScreen()
+{
+    if (!_shareScreen && Engine::Resources::Exists(SHARE_SCREEN_RESOURCE))
+        if (Engine::GameObject* screen = Engine::Resources::Instantiate(SHARE_SCREEN_RESOURCE, &GetTransform()))
+            _shareScreen = screen->GetComponent<IShareScreen>();
+    return _shareScreen.Get();
 }
 
 void StageController::ShareScreenDismissed(bool shareSkinUnlocked)
@@ -572,7 +583,7 @@ bool StageController::GetIsPaused() { return UI && UI->IsPaused; }
 
 void StageController::CreateShared3dPortrait(Engine::GameObject& character)
 {
-    if (IShareScreen* share = _shareScreen.Get()) share->CreateShare3D(character, &GetPlayerTransform()->GetGameObject());
+    if (IShareScreen* share = GetShareScreen()) share->CreateShare3D(character, &GetPlayerTransform()->GetGameObject());
 }
 
 Audio::IBeatEffects* StageController::GetFxManager() { return _fx.Get(); }

@@ -116,6 +116,7 @@ public:
     void ProcessStageResultAndSave();
     void ShowShareScreen();
     void ShareScreenDismissed(bool shareSkinUnlocked);
+    IShareScreen* GetShareScreen();
     // Invoked by name after the opening hold.
     void OpeningLimbo() { LimboAnimationStart(LimboTransitionType::first); }
     // The level could not be built: logged, and the stage leaves for the menu.

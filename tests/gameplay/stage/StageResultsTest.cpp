@@ -119,7 +119,10 @@ TEST_F(StageResultsTest, AFirstPerfectCompletionRecordsEverythingAndRevealsTheNe
     EXPECT_EQ(_catalog.Stages[2]->State, ItemState::hidden);
     EXPECT_FALSE(_results->GoToCredits);
 
-    const auto events = Events();
+    // The play's unlocks report events of their own; this one is the stage's.
+    std::vector<nlohmann::json> events;
+    for (const auto& event : Events())
+        if (event["event"] != "AchievementUnlocked") events.push_back(event);
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0]["event"], "StageCompleted");
     const auto& parameters = events[0]["parameters"];

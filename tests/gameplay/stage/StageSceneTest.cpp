@@ -562,8 +562,10 @@ TEST_F(StageScene, ShareLocksTheResultsButtonsUntilTheShareScreenCloses)
     HudOf(stage).StageButtonsCallback(0, ZP::StageUIButtonsType::btnRetry);
     RunSeconds(0.5);
     EXPECT_FALSE(stage.ExitingStage) << "exit while sharing is ignored";
-    stage.UI->ReleaseShareButton();
-    RunSeconds(0.3);
+    // The card closes from its back button once it has shared; the stage then releases the row.
+    RunUntil([] { return GameObject::Find("ShareBackButton") != nullptr; }, 5.0f);
+    Click("ShareBackButton");
+    RunSeconds(1.0);
     EXPECT_FALSE(HudOf(stage).ResultsButtonsLocked());
     Click("RetryButton");
     EXPECT_TRUE(stage.ExitingStage) << "after the rhythm part, retry leaves the stage";
