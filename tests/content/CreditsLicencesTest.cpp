@@ -214,8 +214,8 @@ TEST(CreditsLicences, TheTabletsShowEveryCreditAndNameOnlyTextsBothLanguagesHave
     for (const Dictionary& dictionary : dictionaries) {
         for (const std::string& id : shown) EXPECT_TRUE(dictionary.Texts.contains(id)) << dictionary.Language << ": " << id;
         for (const auto& [id, text] : dictionary.Texts) {
-            if (id.starts_with("developers_"))
-                EXPECT_TRUE(shown.contains(id)) << dictionary.Language << ": \"" << text << "\" is on no tablet";
+            if (!id.starts_with("developers_")) continue;
+            EXPECT_TRUE(shown.contains(id)) << dictionary.Language << ": \"" << text << "\" is on no tablet";
         }
     }
     const std::string team = dictionaries[0].Texts.count("developers_0") ? dictionaries[0].Texts.at("developers_0") : "";
