@@ -1,9 +1,11 @@
 #include "ui/ingame/ShareScreen.h"
 
+#include "achievements/AchievementManager.h"
 #include "core/Boot.h"
 #include "core/GameMaster.h"
 #include "core/GameUtilities.h"
 #include "core/GlobalVariables.h"
+#include "core/StageLayers.h"
 #include "gameplay/player/CharacterAsset.h"
 #include "gameplay/player/FaceAnimation.h"
 #include "language/LanguageManager.h"
@@ -39,6 +41,8 @@ namespace {
 constexpr float OPEN_FADE_SECONDS = 0.4f;
 constexpr float CLOSE_FADE_SECONDS = 0.2f;
 constexpr float POSE_SECONDS = 0.25f;
+// About ten seconds: a queue of a few achievement pop-ups.
+constexpr int POP_UP_WAIT_FRAMES = 600;
 constexpr const char* POSE_STATE = "pose";
 // The card's left part holds the texts; the portrait camera draws the right part.
 constexpr float INFO_PANEL_SHARE = 0.56f;
@@ -393,6 +397,12 @@ Engine::Coroutine ShareScreen::ShareRoutine()
     }
     if (auto* group = _canvasGroup.Get()) group->Interactable = true;
     _state = State::Sharing;
+    // An achievement pop-up still on screen would show through the portrait's side of the
+    // picture: let it finish first (bounded, should one never end).
+    if (Engine::GameObject* controller = Engine::GameObject::FindWithTag(TAG_GAME_CONTROLLER))
+        if (auto* achievements = controller->GetComponent<Achievements::AchievementManager>())
+            for (int frame = 0; frame < POP_UP_WAIT_FRAMES && achievements->AnimationRunning(); ++frame)
+                co_await Engine::NextFrame{};
     // Once more so the card is drawn without the cover, then read before the next frame.
     co_await Engine::NextFrame{};
     co_await Engine::EndOfFrame{};
