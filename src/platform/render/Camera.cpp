@@ -193,7 +193,8 @@ void Light::OnDisable() { Forget(EnabledLights(), this); }
 void Light::Reflect(Reflector& r)
 {
     Super::Reflect(r);
-    r.Field("type", Type);
+    // Not "type": a prefab's component entry already uses that key for the component's name.
+    r.Field("lightType", Type);
     r.Field("color", Color);
     r.Field("intensity", Intensity);
     r.Field("cullingMask", CullingMask);

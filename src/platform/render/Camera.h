@@ -9,7 +9,7 @@
 // Prefab fields (type "Camera"): orthographic, fieldOfView (vertical degrees), orthographicSize
 // (half the view height), nearClipPlane, farClipPlane, depth, cullingMask, clearFlags
 // ("solidColor", "depth", "nothing"), backgroundColor, rect ([x, y, width, height] of the
-// screen, 0 ... 1). Type "Light": type ("directional"), color, intensity, cullingMask.
+// screen, 0 ... 1). Type "Light": lightType ("directional"), color, intensity, cullingMask.
 #include "platform/core/Color.h"
 #include "platform/scene/Component.h"
 
