@@ -1,6 +1,7 @@
 #include "Build.h"
 
 #include "AuthoredAssets.h"
+#include "Pictures.h"
 #include "Render.h"
 #include "Score.h"
 #include "Sounds.h"
@@ -170,6 +171,24 @@ std::vector<Job> EffectJobs(const std::string& fingerprint)
     return jobs;
 }
 
+std::vector<Job> PictureJobs(const std::string& fingerprint, std::vector<Job> jobs)
+{
+    for (const Picture& picture : Pictures()) {
+        Job job;
+        job.Name = picture.Key;
+        job.Inputs = Hash({fingerprint, "picture", picture.Key});
+        job.Weight = 0.1;
+        job.Render = [&picture](TaskPool&) {
+            RenderResult result;
+            result.Files.push_back({picture.Key, "image", {"pictures"}, picture.File,
+                                    Engine::Capture::EncodePng(picture.Draw())});
+            return result;
+        };
+        jobs.push_back(std::move(job));
+    }
+    return jobs;
+}
+
 // Parses every score; a score with errors is logged line by line and renders nothing.
 void ScoreJobs(const fs::path& content, const std::string& fingerprint, std::vector<Job>& jobs,
                std::vector<std::shared_ptr<const Score>>& scores, std::vector<std::string>& errors)
@@ -262,7 +281,7 @@ BuildSummary RunContentBuild(const BuildOptions& options)
     const auto started = std::chrono::steady_clock::now();
     const std::string fingerprint = options.Fingerprint.empty() ? SynthFingerprint() : options.Fingerprint;
 
-    std::vector<Job> jobs = EffectJobs(fingerprint);
+    std::vector<Job> jobs = PictureJobs(fingerprint, EffectJobs(fingerprint));
     std::vector<std::shared_ptr<const Score>> scores;
     ScoreJobs(options.Content, fingerprint, jobs, scores, summary.Errors);
 
