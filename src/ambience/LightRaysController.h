@@ -11,6 +11,9 @@ namespace ZP::Ambience {
 class LightRaysController : public RendererWatcher {
     ZP_COMPONENT(LightRaysController, RendererWatcher)
 public:
+    // The rays material's switch between its night colour (0) and its sunset colour (1).
+    static constexpr const char* RAYS_COLOR_SWITCH = "Boolean_62E1A55C";
+
     // The creating effect's settings, before the rays' first frame.
     void Configure(float rotationSpeed, float scaleMultiplier, float scaleDuration);
 

@@ -40,7 +40,7 @@ void NightFxController::CreateRays()
     }
     Engine::Transform* finish = FindFinish();
     if (!finish) return;
-    material->SetInt(RAYS_COLOR_SWITCH, 0);
+    material->SetInt(LightRaysController::RAYS_COLOR_SWITCH, 0);
     for (const glm::vec3& offset : _positions) {
         Engine::GameObject* ray = Engine::Instantiate(*rays, &GetTransform());
         if (!ray) continue;

@@ -13,9 +13,6 @@ namespace ZP::Ambience {
 class NightFxController : public AmbienceFx {
     ZP_COMPONENT(NightFxController, AmbienceFx)
 public:
-    // The rays' shared material picks its plain colour for the night.
-    static constexpr const char* RAYS_COLOR_SWITCH = "Boolean_62E1A55C";
-
     void StartUp(IAmbientable& stage, Engine::Transform* parent) override;
     void Reflect(Engine::Reflector& r) override;
 

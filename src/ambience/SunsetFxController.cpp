@@ -34,7 +34,7 @@ void SunsetFxController::CreateRays()
         if (rays) Engine::Log::Info("SunsetFxController: no rays material \"{}\"; no light rays", _raysMaterial);
         return;
     }
-    material->SetInt(RAYS_COLOR_SWITCH, 1);
+    material->SetInt(LightRaysController::RAYS_COLOR_SWITCH, 1);
     Engine::Transform* backdrop = Backdrop();
     if (!backdrop) Engine::Log::Info("SunsetFxController: no backdrop; the rays stay with the effect");
     Engine::GameObject* ray = Engine::Instantiate(*rays, backdrop ? backdrop : &GetTransform());

@@ -12,8 +12,6 @@ namespace ZP::Ambience {
 class SunsetFxController : public AmbienceFx {
     ZP_COMPONENT(SunsetFxController, AmbienceFx)
 public:
-    static constexpr const char* RAYS_COLOR_SWITCH = "Boolean_62E1A55C";
-
     void StartUp(IAmbientable& stage, Engine::Transform* parent) override;
     void Reflect(Engine::Reflector& r) override;
 

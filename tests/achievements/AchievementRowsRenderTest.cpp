@@ -33,17 +33,6 @@ class AchievementRowsRenderTest : public Testing::OffscreenVideoTest<Testing::Sc
 protected:
     AchievementRowsRenderTest() : OffscreenVideoTest(WIDTH, HEIGHT) {}
 
-    static bool RunUntil(const std::function<bool()>& done)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            Frames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    }
-
     // The average colour's spread between channels over a box of the frame (0 for pure grey).
     static float Saturation(const Engine::Capture::Image& image, int x0, int y0, int x1, int y1)
     {

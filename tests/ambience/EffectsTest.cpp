@@ -228,11 +228,11 @@ TEST_F(Effects, NightRaysStandAtTheFinishAndNowhereWithoutOne)
         EXPECT_EQ(Errors(log), "");
     }
     Finish();
-    Materials::Find(RAYS_MATERIAL)->SetInt(NightFxController::RAYS_COLOR_SWITCH, 1);
+    Materials::Find(RAYS_MATERIAL)->SetInt(LightRaysController::RAYS_COLOR_SWITCH, 1);
     auto* fx = Build(NIGHT)->GetComponent<NightFxController>();
     fx->StartUp(*_stage, nullptr);
     ASSERT_EQ(fx->GetTransform().ChildCount(), 2);
-    EXPECT_EQ(Materials::Find(RAYS_MATERIAL)->GetInt(NightFxController::RAYS_COLOR_SWITCH), 0);
+    EXPECT_EQ(Materials::Find(RAYS_MATERIAL)->GetInt(LightRaysController::RAYS_COLOR_SWITCH), 0);
     const glm::vec3 offsets[] = {{-8, -1, 10.8f}, {6, -1, 10.8f}};
     for (int i = 0; i < 2; ++i) {
         Transform* ray = fx->GetTransform().GetChild(i);

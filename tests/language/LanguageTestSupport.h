@@ -138,17 +138,6 @@ protected:
         Engine::Assets::Loader().Configure(Engine::Assets::Source::LocalFolder(_content.Path()));
     }
 
-    // Runs frames until `done` holds. The deadline only turns a hung loader into a failed test.
-    static bool RunUntil(const std::function<bool()>& done)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            Frames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    }
     // The game master's manager, with its language loaded and its fonts in.
     static Language::LanguageManager& LoadedManager(const std::string& address)
     {
