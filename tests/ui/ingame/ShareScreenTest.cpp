@@ -1,9 +1,11 @@
 // The share card: the part of the screen its picture keeps, when the pending share skin is
 // unlocked (and when it must stay locked), and a whole visit through the frame loop: the
 // lighting scene, the written picture, the recorded share and the message on closing.
-#include "support/EngineTest.h"
+#include "support/GameTest.h"
 
 #include "core/Boot.h"
+#include "core/GameMaster.h"
+#include "core/GameUtilities.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "platform/render/Camera.h"
@@ -142,11 +144,11 @@ public:
     bool Unlocked = true;
 };
 
-class ShareVisit : public ZP::Testing::EngineTest {
+class ShareVisit : public ZP::Testing::GameTest {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
+        GameTest::SetUp();
         _dir = std::filesystem::temp_directory_path() / ("zp-share-" + std::to_string(::getpid()));
         std::filesystem::remove_all(_dir);
         Engine::Paths::SetDataDirOverride(_dir);
@@ -162,7 +164,8 @@ protected:
     }
     void TearDown() override
     {
-        EngineTest::TearDown();
+        Engine::Share::SetSink({});
+        GameTest::TearDown();
         std::filesystem::remove_all(_dir);
     }
     void Open()
@@ -216,6 +219,39 @@ TEST_F(ShareVisit, SharesOnlyOnceTheLightingSceneIsUpAndClosesWithTheMessage)
     Open();
     ASSERT_TRUE(RunUntil([this] { return _screen->IsShared(); }));
     EXPECT_EQ(Engine::Share::Recorded().size(), 2u);
+    PressBack();
+    ASSERT_TRUE(RunUntil([this] { return _listener->Calls > 1; }));
+    EXPECT_FALSE(_listener->Unlocked);
+}
+
+TEST_F(ShareVisit, ACancelledShareStillUnlocksThePendingSkinOnce)
+{
+    using Gamedata::ItemState;
+    using Gamedata::UnlockableType;
+    // The player closes the viewer, or none could be started: the card does not wait to know.
+    int offered = 0;
+    Engine::Share::SetSink([&offered](const Engine::Share::Request&) {
+        ++offered;
+        return Engine::Share::Outcome{.ViewerStarted = false, .Message = "cancelled"};
+    });
+    GameMaster& master = GameUtilities::GetGameMaster();
+    master.CurrentSkinScope = PendingScope(UnlockableType::share, ItemState::locked);
+    auto skin = master.CurrentSkinScope->SkinSet[1];
+
+    Open();
+    ASSERT_TRUE(RunUntil([this] { return _screen->IsShared(); }));
+    EXPECT_EQ(offered, 1);
+    EXPECT_EQ(skin->State, ItemState::unlocked);
+    EXPECT_TRUE(skin->IsNew);
+    EXPECT_FALSE(master.CurrentSkinScope.has_value());
+    PressBack();
+    ASSERT_TRUE(RunUntil([this] { return _listener->Calls > 0; }));
+    EXPECT_TRUE(_listener->Unlocked);
+
+    // Sharing again in the same run unlocks nothing and says so.
+    Open();
+    ASSERT_TRUE(RunUntil([this] { return _screen->IsShared(); }));
+    EXPECT_EQ(offered, 2);
     PressBack();
     ASSERT_TRUE(RunUntil([this] { return _listener->Calls > 1; }));
     EXPECT_FALSE(_listener->Unlocked);
