@@ -408,6 +408,25 @@ GameObject* Load(std::string_view path)
     return root;
 }
 
+std::vector<std::string> FilesIn(std::string_view folder)
+{
+    std::vector<std::string> paths;
+    const std::string prefix = std::string(folder) + "/";
+    for (const auto& [path, file] : ResourceFiles())
+        if (path.starts_with(prefix) && path.find('/', prefix.size()) == std::string::npos) paths.push_back(path);
+    return paths;
+}
+
+std::optional<Json> ReadDocument(std::string_view path)
+{
+    auto file = ResourceFiles().find(path);
+    if (file == ResourceFiles().end()) {
+        Log::Error("resource \"{}\" does not exist", path);
+        return std::nullopt;
+    }
+    return ReadJsonFile(file->second);
+}
+
 GameObject* Instantiate(std::string_view path, Transform* parent)
 {
     auto& state = Resource();

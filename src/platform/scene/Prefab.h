@@ -17,8 +17,10 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Engine {
 
@@ -56,6 +58,11 @@ void RegisterBuilder(std::string path, Builder build);
 bool Exists(std::string_view path);
 // The template's root, or null (and a log line) when there is none.
 GameObject* Load(std::string_view path);
+// The file templates directly inside `folder` ("Stages" gives "Stages/stage_01", ...), in order.
+std::vector<std::string> FilesIn(std::string_view folder);
+// A file template's document as written, without building it; empty (and a log line) when
+// there is no such file or it cannot be parsed.
+std::optional<Json> ReadDocument(std::string_view path);
 // A live copy of the template, as Instantiate(*Load(path)) gives. A file template not built yet
 // is built straight into the scene and not kept: a level is copied once per stage, and building
 // the template first and then copying it did the work three times over.
