@@ -48,6 +48,8 @@ constexpr double LEAVE_TIMEOUT = 30.0;
 constexpr double LEAVE_RETRY = 6.0;
 // Game seconds the share card may take to open, share and close.
 constexpr double SHARE_TIMEOUT = 20.0;
+// A player reads where the picture went before closing the card.
+constexpr double SHARE_READ_SECONDS = 1.5;
 // A stage whose runner never shows up.
 constexpr double STAGE_LOAD_TIMEOUT = 120.0;
 // Credits that never end (they take well under two minutes).
@@ -427,9 +429,10 @@ bool StageAutoplay::ShareResults(Stage::StageController& stage)
         return false;
     }
     if (screen && screen->IsShared()) {
+        if (!_shareShown) _sharedTime = now;
         _report.SharedImage.reset();
         if (screen->LastShareWritten()) _report.SharedImage = Engine::Share::ImageFile().string();
-        PressButton("ShareBackButton");
+        if (now - _sharedTime >= SHARE_READ_SECONDS) PressButton("ShareBackButton");
         _shareShown = true;
         return true;
     }

@@ -175,6 +175,7 @@ private:
     bool _shareShown = false;
     bool _shareFinished = false;
     double _shareTime = 0.0;
+    double _sharedTime = 0.0;
 };
 
 } // namespace ZP::Autoplay

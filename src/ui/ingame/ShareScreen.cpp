@@ -158,6 +158,8 @@ void ShareScreen::BuildCard()
     Engine::GameObject& root = GetGameObject();
     AddRect(root, {0, 0}, {1, 1});
     auto* canvas = root.AddComponent<Engine::UI::Canvas>();
+    // Over the HUD and the results; achievement pop-ups (70) stay above it, so one still showing
+    // when the card opens finishes in sight while the picture waits for it.
     canvas->SortingOrder = 60;
     auto* scaler = root.AddComponent<Engine::UI::CanvasScaler>();
     scaler->UiScaleMode = Engine::UI::ScaleMode::ScaleWithScreenSize;
