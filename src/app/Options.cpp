@@ -1,5 +1,6 @@
 #include "app/Options.h"
 
+#include "platform/core/LocalClock.h"
 #include "platform/core/Paths.h"
 
 #include <CLI/CLI.hpp>
@@ -70,6 +71,13 @@ ParseResult ParseOptions(int argc, const char* const* argv, std::ostream& out, s
     app.add_option("--max-game-seconds", o.MaxGameSeconds, "With --autoplay, give up a stage after S seconds of game time")
         ->type_name("S")
         ->check(CLI::PositiveNumber);
+    app.add_flag("--via-menu", o.ViaMenu,
+                 "With --autoplay and --stage, reach the stage through the menu: splash, stage list, Go");
+    app.add_option("--clock", o.Clock, "Light the menu as at this local time of day, HH:MM (24-hour clock)")
+        ->type_name("HH:MM")
+        ->check([](const std::string& text) -> std::string {
+            return Engine::LocalClock::Parse(text) ? std::string() : "expected a time of day as HH:MM, 00:00 to 23:59";
+        });
 
     auto* stages = app.add_subcommand("stages", "List the stages: set, index, resource id and title, one per line");
     stages->fallthrough();
@@ -97,6 +105,13 @@ ParseResult ParseOptions(int argc, const char* const* argv, std::ostream& out, s
         result.ExitCode = 2;
     } else if (!result.ExitCode && o.Scene && *o.Scene != "stage" && o.Stage) {
         err << "zapatilo: --stage starts a stage; it cannot be combined with --scene " << *o.Scene << "\n";
+        result.ExitCode = 2;
+    }
+    if (!result.ExitCode && o.ViaMenu && (!o.Autoplay || !o.Stage)) {
+        err << "zapatilo: --via-menu is for the bot: add --autoplay and --stage ID\n";
+        result.ExitCode = 2;
+    } else if (!result.ExitCode && o.ViaMenu && o.Character) {
+        err << "zapatilo: --via-menu plays the mariachi chosen in the menu; leave out --character\n";
         result.ExitCode = 2;
     }
     o.SaveShow = show->parsed();

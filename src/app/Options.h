@@ -46,6 +46,10 @@ struct Options {
     // Share the results card before leaving the stage.
     bool Share = false;
     double MaxGameSeconds = 3600.0;
+    // Reach --stage through the menu (splash, stage list, Go) instead of straight in.
+    bool ViaMenu = false;
+    // The local time of day the menu's lighting follows, "HH:MM".
+    std::optional<std::string> Clock;
 };
 
 // The frame step of a headless run, in seconds of game time.

@@ -18,6 +18,7 @@
 #include "platform/services/Analytics.h"
 #include "platform/services/SettingsStore.h"
 #include "platform/services/Share.h"
+#include "platform/core/LocalClock.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -104,6 +105,7 @@ std::optional<ZP::Autoplay::AutoplaySettings> AutoplayFromOptions(const ZP::App:
     settings.BuyContinue = options.BuyContinue;
     settings.Share = options.Share;
     settings.MaxGameSeconds = options.MaxGameSeconds;
+    settings.ViaMenu = options.ViaMenu;
     if (options.Scene == "credits") settings.StartScene = ZP::SCENE_CREDITS;
     else if (options.Scene == "menu") settings.StartScene = ZP::SCENE_MENU;
     settings.Play = options.Autoplay;
@@ -123,6 +125,7 @@ int main(int argc, char** argv)
 
     if (options.DataDir) Engine::Paths::SetDataDirOverride(*options.DataDir);
     if (options.Seed) Engine::Random::InitState(*options.Seed);
+    if (options.Clock) Engine::LocalClock::SetOverride(Engine::LocalClock::Parse(*options.Clock));
     Engine::SetSettings(Engine::OpenSettingsStore(Engine::Paths::SettingsFile()));
     if (options.SaveShow) return ZP::DataStorage::PrintStoredRecords(Engine::Settings(), std::cout, std::cerr);
     if (!FindContent(options)) return 1;

@@ -155,7 +155,8 @@ void StageAutoplay::Launch()
     if (_settings.Character) character = *_settings.Character;
     else Gamedata::EnumFromName(master.PlayerCharacterResource(), character);
     _report.Character = Gamedata::EnumName(character);
-    PrepareStage(master, Gamedata::GameData::Get(), *_settings.Stage, character);
+    // Through the menu, the stage list records the stage when its Go is pressed.
+    if (!_settings.ViaMenu) PrepareStage(master, Gamedata::GameData::Get(), *_settings.Stage, character);
     if (_settings.Share && !master.CurrentSkinScope) {
         // As the shop leaves it when it lists a locked skin that sharing unlocks.
         const Gamedata::SkinList& skins = Gamedata::GameData::Get().Skins;
@@ -226,6 +227,10 @@ void StageAutoplay::OnFrameStart()
     }
     if (watchesCredits && !_settings.Stage) {
         if (now > STAGE_LOAD_TIMEOUT) Finish("the credits did not load");
+        return;
+    }
+    if (_settings.ViaMenu && !_sawStage && SceneActive(SCENE_MENU)) {
+        PilotMenu();
         return;
     }
     if (!StageSceneActive()) {

@@ -55,6 +55,8 @@ struct AutoplaySettings {
     bool QuitWhenDone = true;
     // A scene to go to once the boot has its music, instead of the menu (the credits).
     std::optional<int> StartScene;
+    // Reach Stage through the menu's own buttons: the splash, the stage list and its Go.
+    bool ViaMenu = false;
 };
 
 // What the run came to; printed as the summary.
@@ -128,6 +130,8 @@ private:
     void TrackScene();
     void JumpToStartScene();
     void WatchCredits();
+    // Through the menu to the stage: the splash, the stage list, the entry and its Go.
+    void PilotMenu();
     void PlayStage(Stage::StageController& stage);
     void Steer(Player::PlayerCore& player);
     bool PressButton(const char* name);
@@ -147,6 +151,7 @@ private:
     bool _launched = false;
     bool _done = false;
     bool _sawStage = false;
+    double _menuPressTime = -1.0;
     std::chrono::steady_clock::time_point _wallStart;
     std::optional<std::chrono::steady_clock::time_point> _playStart;
 

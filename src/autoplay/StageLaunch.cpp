@@ -1,6 +1,7 @@
 #include "autoplay/StageLaunch.h"
 
 #include "core/GameMaster.h"
+#include "core/GameUtilities.h"
 #include "datastorage/Records.h"
 #include "language/LanguageData.h"
 
@@ -47,8 +48,9 @@ void PrepareStage(GameMaster& master, const Gamedata::GameData& catalog, const S
 {
     DataStorage::LoadMenuRecords(DataStorage::Of(master), catalog);
     master.JumpToSerenata = false;
-    master.SetActiveStage(choice.Stage).SetActiveMariachi(mariachi);
-    master.CreateStageScope(choice.Set == StageType::master ? catalog.Master : catalog.Stages, choice.Set, choice.Index);
+    if (!GameUtilities::PrepareStageStart(master, catalog, choice.Set, choice.Index)) return;
+    // The command line may play another mariachi than the saved one, without saving it.
+    master.SetActiveMariachi(mariachi);
 }
 
 } // namespace ZP::Autoplay

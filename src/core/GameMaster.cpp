@@ -9,6 +9,10 @@
 #include "platform/scene/Time.h"
 #include "platform/services/Analytics.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 namespace ZP {
 
 void GameMaster::Awake()
@@ -118,7 +122,11 @@ void GameMaster::SetInstrument(const std::string& resource, bool current, const 
 
 void GameMaster::ModifyPlayerCoins(int32_t coins, bool save)
 {
-    _data->Coins() += coins;
+    // Added wide and saturated: a full wallet stays full instead of wrapping negative, and
+    // spending more than the balance (callers check first) empties it.
+    const int64_t sum = int64_t{_data->Coins()} + coins;
+    if (sum < 0) Engine::Log::Error("ModifyPlayerCoins: {} from a wallet of {}; the wallet is emptied", coins, _data->Coins());
+    _data->Coins() = static_cast<int32_t>(std::clamp<int64_t>(sum, 0, std::numeric_limits<int32_t>::max()));
     if (save) SaveWalletConfiguration();
 }
 

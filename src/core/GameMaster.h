@@ -59,6 +59,7 @@ public:
     std::string GetInstrumentResource(bool current, const std::string& value) const;
     void SetSkin(const std::string& resource, bool current, const std::string& value);
     void SetInstrument(const std::string& resource, bool current, const std::string& value);
+    // Adds `coins` (negative to spend), held between 0 and INT32_MAX; saves the wallet when asked.
     void ModifyPlayerCoins(int32_t coins, bool save);
     void SetEndlessHiScore(int32_t waves, int32_t score);
     void SetSerenataHiScore(int32_t waves, int32_t score);

@@ -1,7 +1,9 @@
 #include "core/GameUtilities.h"
 
+#include "core/GameData.h"
 #include "core/GameMaster.h"
 #include "core/SceneTransition.h"
+#include "platform/core/Log.h"
 #include "platform/core/Mathf.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
@@ -32,6 +34,29 @@ GameMaster& GameUtilities::GetGameMaster()
 }
 
 bool GameUtilities::HasGameMaster() { return static_cast<bool>(g_gameMaster); }
+
+Gamedata::Mariachi GameUtilities::PlayerMariachi(const GameMaster& master)
+{
+    Gamedata::Mariachi mariachi = Gamedata::Mariachi::tito;
+    if (!Gamedata::EnumFromName(master.PlayerCharacterResource(), mariachi))
+        Engine::Log::Info("The saved character \"{}\" is no mariachi; playing tito", master.PlayerCharacterResource());
+    return mariachi;
+}
+
+bool GameUtilities::PrepareStageStart(GameMaster& master, const Gamedata::GameData& catalog, StageType type, int32_t index)
+{
+    const Gamedata::StageList& set = type == StageType::master ? catalog.Master : catalog.Stages;
+    if (index < 0 || static_cast<size_t>(index) >= set.size() || !set[static_cast<size_t>(index)]) {
+        Engine::Log::Info("No stage {} in the {} set of {}; nothing started", index,
+                          type == StageType::master ? "master" : "normal", set.size());
+        return false;
+    }
+    const auto& stage = set[static_cast<size_t>(index)];
+    master.CreateStageScope(set, type, index);
+    master.SetActiveStage(stage).SetActiveMariachi(PlayerMariachi(master));
+    master.SetStageResource(stage->Resource, true);
+    return true;
+}
 
 SceneTransition& GameUtilities::LoadScene()
 {

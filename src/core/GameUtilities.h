@@ -27,6 +27,10 @@ struct DynamicMaterial {
 
 class GameMaster;
 class SceneTransition;
+namespace Gamedata {
+struct GameData;
+enum class Mariachi : int32_t;
+} // namespace Gamedata
 
 class GameUtilities {
 public:
@@ -69,6 +73,16 @@ public:
     static void RemoveOldStoreValue(const std::string& key);
     // Writes the normal ("sa") or master ("sb") stage record from the catalog entries.
     static void SaveStagesData(std::string_view key);
+
+    // What `last_played` holds after the two endless modes.
+    static constexpr std::string_view SERENATA_RESOURCE = "serenata";
+    static constexpr std::string_view ENDLESS_RESOURCE = "endless";
+    // The player's mariachi, from the saved character; tito (with a log line) when it names none.
+    static Gamedata::Mariachi PlayerMariachi(const GameMaster& master);
+    // Everything stage selection records before the stage scene loads: the scope of the set,
+    // the active stage and mariachi, and `last_played` saved. The menu and the command line
+    // both start stages through it. False (and a log line) for an index outside the set.
+    static bool PrepareStageStart(GameMaster& master, const Gamedata::GameData& catalog, StageType type, int32_t index);
 };
 
 } // namespace ZP

@@ -1,6 +1,7 @@
 #include "credits/CreditsScenery.h"
 
 #include "characters/ModelKit.h"
+#include "characters/PlazaKit.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/Renderer.h"
@@ -18,68 +19,13 @@ namespace ZP::Credits {
 namespace {
 
 namespace CK = Characters;
+using Characters::BuildHouse;
+using Characters::FLAG_COLORS;
+using Characters::FlagOutline;
+using Characters::HouseShape;
+using Characters::WALL_COLORS;
 using P = Engine::PrimitiveType;
 using Engine::Color;
-
-const std::array<const char*, 7> WALL_COLORS = {"#F28AB2", "#FFD166", "#5BC0EB", "#F79D5C",
-                                               "#9BE564", "#C3A6FF", "#FF6F61"};
-const std::array<const char*, 6> FLAG_COLORS = {"#FF4FA3", "#FFD23F", "#3BCEAC", "#FF7F11", "#7B5CFF", "#EE4266"};
-
-// A papel picado flag: a sheet hanging from its top edge with a zigzag cut along the bottom.
-std::vector<glm::vec2> FlagOutline(float width, float height)
-{
-    std::vector<glm::vec2> outline = {{-width * 0.5f, 0.0f}, {width * 0.5f, 0.0f}, {width * 0.5f, -height}};
-    constexpr int TEETH = 4;
-    for (int i = 1; i < TEETH * 2; ++i) {
-        const float x = width * 0.5f - width * static_cast<float>(i) / (TEETH * 2.0f);
-        outline.push_back({x, i % 2 ? -height + 0.07f : -height});
-    }
-    outline.push_back({-width * 0.5f, -height});
-    return outline;
-}
-
-struct HouseShape {
-    float Width, Height;
-    int Color;
-};
-
-// One house facing -z in its own frame, the front at z = 0.
-void BuildHouse(Engine::GameObject& parent, const std::string& name, glm::vec3 at, float yaw, const HouseShape& shape)
-{
-    constexpr float DEPTH = 4.0f;
-    Engine::GameObject& house = CK::Node(parent, name, at, {0, yaw, 0});
-    const Color wall = CK::Hex(WALL_COLORS[static_cast<size_t>(shape.Color) % WALL_COLORS.size()]);
-    const Color trim = CK::Mix(wall, Color::White(), 0.55f);
-    const Color dark = CK::Hex("#3A2A4D");
-    CK::Part(house, "Walls", P::Box, {shape.Width, shape.Height, DEPTH}, {0, shape.Height * 0.5f, DEPTH * 0.5f}, wall);
-    CK::Part(house, "Parapet", P::Box, {shape.Width + 0.2f, 0.28f, DEPTH + 0.2f}, {0, shape.Height + 0.1f, DEPTH * 0.5f}, trim);
-    CK::Part(house, "Plinth", P::Box, {shape.Width + 0.04f, 0.5f, DEPTH + 0.04f}, {0, 0.25f, DEPTH * 0.5f},
-             CK::Mix(wall, dark, 0.35f));
-    // A door under an arch in the middle, windows with their frames on either side and above.
-    CK::Part(house, "DoorFrame", P::Box, {1.3f, 2.3f, 0.08f}, {0, 1.15f, -0.03f}, trim);
-    CK::Part(house, "Door", P::Box, {1.0f, 2.05f, 0.1f}, {0, 1.03f, -0.05f}, CK::Hex("#7A4A2A"));
-    CK::Part(house, "Arch", P::Cylinder, {1.0f, 0.1f, 1.0f}, {0, 2.05f, -0.05f}, CK::Hex("#7A4A2A"), CK::Finish::Matte,
-             {90, 0, 0}, 12);
-    const int columns = shape.Width > 4.0f ? 2 : 1;
-    for (int side = -1; side <= 1; side += 2)
-        for (int c = 0; c < columns; ++c) {
-            const float x = static_cast<float>(side) * (1.35f + static_cast<float>(c) * 1.2f);
-            if (std::abs(x) + 0.5f > shape.Width * 0.5f) continue;
-            const std::string id = std::to_string(side + 1) + std::to_string(c);
-            CK::Part(house, "Frame" + id, P::Box, {0.82f, 1.12f, 0.06f}, {x, 1.55f, -0.03f}, trim);
-            CK::Part(house, "Window" + id, P::Box, {0.62f, 0.92f, 0.08f}, {x, 1.55f, -0.05f}, dark, CK::Finish::Shiny);
-        }
-    if (shape.Height > 4.2f)
-        for (int w = -1; w <= 1; ++w) {
-            const float x = static_cast<float>(w) * 1.25f;
-            if (std::abs(x) + 0.5f > shape.Width * 0.5f) continue;
-            const std::string id = "Up" + std::to_string(w + 1);
-            CK::Part(house, "Frame" + id, P::Box, {0.8f, 1.0f, 0.06f}, {x, shape.Height - 1.3f, -0.03f}, trim);
-            CK::Part(house, "Window" + id, P::Box, {0.6f, 0.8f, 0.08f}, {x, shape.Height - 1.3f, -0.05f}, dark,
-                     CK::Finish::Shiny);
-            CK::Part(house, "Balcony" + id, P::Box, {0.95f, 0.12f, 0.4f}, {x, shape.Height - 1.85f, -0.2f}, CK::Hex("#2B2B2B"));
-        }
-}
 
 } // namespace
 

@@ -6,14 +6,17 @@
 //   Progress and wallet
 //   Menu records
 //   Savers
+//   Unlocks and purchases
 #include "datastorage/Records.h"
 
 #include "datastorage/StoreValues.h"
 #include "platform/core/Log.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <functional>
 #include <limits>
 
 namespace ZP::DataStorage {
@@ -51,6 +54,7 @@ constexpr std::array<const char*, 10> LEGACY_SKIN_ORDER = {"base",  "vintage", "
 constexpr std::array<const char*, 4> LEGACY_CONFIGURED_CHARACTERS = {"tito", "enrico", "juanito", "pedro"};
 
 constexpr const char* ALWAYS_AVAILABLE_CHARACTER = "chucho";
+constexpr const char* DEFAULT_CHARACTER = "tito";
 
 // Each character's starting outfit, in the order the progress record lists them.
 struct DefaultConfig {
@@ -386,46 +390,59 @@ void WriteProgress(DataStorage& data, StoreBatch batch)
     WriteRecord(KEY_PROGRESS, ToJson(record), std::move(batch));
 }
 
-void WriteWallet(DataStorage& data, StoreBatch batch)
+// The Queue* savers rebuild a record and add it to `batch` without committing, so a purchase
+// can commit an item record and the wallet together. False when nothing was queued.
+bool QueueWallet(DataStorage& data, StoreBatch& batch)
 {
     Wallet& record = data.wallet;
-    if (!IsLoaded(record.key, KEY_WALLET)) return;
+    if (!IsLoaded(record.key, KEY_WALLET)) return false;
     record.key = KEY_WALLET;
-    WriteRecord(KEY_WALLET, ToJson(record), std::move(batch));
+    return QueueStoreValue(KEY_WALLET, ToJson(record), batch);
 }
 
-void WriteCharacters(DataStorage& data, StoreBatch batch)
+bool QueueCharacters(DataStorage& data, StoreBatch& batch)
 {
     Characters& record = data.characters;
-    if (!IsLoaded(record.key, KEY_CHARACTERS)) return;
+    if (!IsLoaded(record.key, KEY_CHARACTERS)) return false;
     record.data.characters.clear();
     for (auto& [id, entry] : record.dic_characters) {
         if (!entry.character_so) continue;
         if (id == ALWAYS_AVAILABLE_CHARACTER) entry.character_so->Locked = false;
         record.data.characters.push_back({id, entry.character_so->Locked});
     }
-    WriteRecord(KEY_CHARACTERS, ToJson(record), std::move(batch));
+    return QueueStoreValue(KEY_CHARACTERS, ToJson(record), batch);
 }
 
-void WriteSkins(DataStorage& data, StoreBatch batch)
+bool QueueSkins(DataStorage& data, StoreBatch& batch)
 {
     Skins& record = data.skins;
-    if (!IsLoaded(record.key, KEY_SKINS)) return;
+    if (!IsLoaded(record.key, KEY_SKINS)) return false;
     record.data.skins.clear();
     for (const auto& [id, entry] : record.dic_skins)
         if (entry.skin_so) record.data.skins.push_back({id, ItemStateNumber(entry.skin_so->State), entry.skin_so->IsNew});
-    WriteRecord(KEY_SKINS, ToJson(record), std::move(batch));
+    return QueueStoreValue(KEY_SKINS, ToJson(record), batch);
 }
 
-void WriteInstruments(DataStorage& data, StoreBatch batch)
+bool QueueInstruments(DataStorage& data, StoreBatch& batch)
 {
     Instruments& record = data.instruments;
-    if (!IsLoaded(record.key, KEY_INSTRUMENTS)) return;
+    if (!IsLoaded(record.key, KEY_INSTRUMENTS)) return false;
     record.data.instruments.clear();
     for (const auto& [id, entry] : record.dic_instruments)
         if (entry.instrument_so) record.data.instruments.push_back({id, entry.instrument_so->Locked});
-    WriteRecord(KEY_INSTRUMENTS, ToJson(record), std::move(batch));
+    return QueueStoreValue(KEY_INSTRUMENTS, ToJson(record), batch);
 }
+
+// Commits the record together with what its load queued, as WriteRecord does.
+void WriteQueued(bool (*queue)(DataStorage&, StoreBatch&), DataStorage& data, StoreBatch batch)
+{
+    if (queue(data, batch)) CommitBatch(batch);
+}
+
+void WriteWallet(DataStorage& data, StoreBatch batch) { WriteQueued(QueueWallet, data, std::move(batch)); }
+void WriteCharacters(DataStorage& data, StoreBatch batch) { WriteQueued(QueueCharacters, data, std::move(batch)); }
+void WriteSkins(DataStorage& data, StoreBatch batch) { WriteQueued(QueueSkins, data, std::move(batch)); }
+void WriteInstruments(DataStorage& data, StoreBatch batch) { WriteQueued(QueueInstruments, data, std::move(batch)); }
 
 // A stage that is not open cannot have been finished, and character marks only count on a
 // finished stage; the catalog entry itself is corrected before it is written.
@@ -558,7 +575,70 @@ std::string ToJson(const Achievements& record)
 
 // Progress and wallet
 
-void LoadPlayerConfiguration(DataStorage& data)
+namespace {
+
+// A catalog that lists nothing of a kind cannot judge a saved id of that kind: the id stays.
+bool IsCatalogCharacter(const Gamedata::GameData& catalog, const std::string& id)
+{
+    Gamedata::Mariachi mariachi{};
+    if (!Gamedata::EnumFromName(id, mariachi)) return false;
+    return catalog.Characters.empty() ||
+           std::any_of(catalog.Characters.begin(), catalog.Characters.end(),
+                       [&](const auto& character) { return character && character->Mariachi == mariachi; });
+}
+
+bool IsCatalogSkin(const Gamedata::GameData& catalog, const std::string& id)
+{
+    return catalog.Skins.empty() || std::any_of(catalog.Skins.begin(), catalog.Skins.end(),
+                                                [&](const auto& skin) { return skin && skin->Resource == id; });
+}
+
+// Only the character's own instruments count: each model holds its own kind of instrument.
+bool IsCatalogInstrumentOf(const Gamedata::GameData& catalog, const std::string& id, std::string_view character)
+{
+    return catalog.Instruments.empty() ||
+           std::any_of(catalog.Instruments.begin(), catalog.Instruments.end(), [&](const auto& instrument) {
+               return instrument && instrument->Resource == id && character == Gamedata::EnumName(instrument->UsedBy);
+           });
+}
+
+// A saved id the catalog does not offer (a damaged save, an item since removed) would leave the
+// menu and the runner without a look to show, so it falls back to the starting one.
+void CheckSavedLooks(Progress& record, const Gamedata::GameData& catalog)
+{
+    std::string& current = record.data.current_character;
+    if (!IsCatalogCharacter(catalog, current)) {
+        Engine::Log::Error("Record {}: current character \"{}\" is no catalog character; \"{}\" chosen", KEY_PROGRESS,
+                           current, DEFAULT_CHARACTER);
+        current = DEFAULT_CHARACTER;
+    }
+    for (const DefaultConfig& base : DEFAULT_CONFIGS) {
+        CharacterConfigObj* config = record.dic_characters_config.Find(base.Character);
+        if (!config) continue;
+        if (config->skin != base.Skin && !IsCatalogSkin(catalog, config->skin)) {
+            Engine::Log::Error("Record {}: skin \"{}\" of {} is no catalog skin; \"{}\" chosen", KEY_PROGRESS,
+                               config->skin, base.Character, base.Skin);
+            config->skin = base.Skin;
+        }
+        if (config->instrument != base.Instrument && !IsCatalogInstrumentOf(catalog, config->instrument, base.Character)) {
+            Engine::Log::Error("Record {}: instrument \"{}\" of {} is none of its catalog instruments; \"{}\" chosen",
+                               KEY_PROGRESS, config->instrument, base.Character, base.Instrument);
+            config->instrument = base.Instrument;
+        }
+    }
+}
+
+// A wallet below zero can only come from a damaged or wrapped save; it reads as empty.
+void CheckSavedCoins(WalletData& wallet, const char* key)
+{
+    if (wallet.coins >= 0) return;
+    Engine::Log::Error("Record {}: coins {} below zero; read as 0", key, wallet.coins);
+    wallet.coins = 0;
+}
+
+} // namespace
+
+void LoadPlayerConfiguration(DataStorage& data, const Gamedata::GameData& catalog)
 {
     Progress& record = data.progress;
     record = Progress{};
@@ -578,6 +658,7 @@ void LoadPlayerConfiguration(DataStorage& data)
                 entry->instrument = config.instrument;
             }
         }
+        CheckSavedLooks(record, catalog);
         return;
     }
 
@@ -591,6 +672,7 @@ void LoadPlayerConfiguration(DataStorage& data)
             entry->skin = fields[6 + 2 * i];
             entry->instrument = fields[7 + 2 * i];
         }
+        CheckSavedLooks(record, catalog);
     }
     QueueRemoveOldValue(LEGACY_PROGRESS, batch);
     WriteProgress(data, std::move(batch));
@@ -605,12 +687,14 @@ void LoadWalletConfiguration(DataStorage& data)
     StoreBatch batch;
     if (const auto stored = ReadCurrentRecord(KEY_WALLET, batch)) {
         record.data = ReadWalletData(*stored);
+        CheckSavedCoins(record.data, KEY_WALLET);
         return;
     }
 
     if (auto legacy = ValidLegacy(ReadLegacyValue(LEGACY_WALLET, batch), LEGACY_WALLET_LENGTH)) {
         ReadLegacyCoins((*legacy)[2], "coins", record.data.coins);
         ReadLegacyCoins((*legacy)[3], "rhythm_coins", record.data.rhythm_coins);
+        CheckSavedCoins(record.data, LEGACY_WALLET);
     }
     QueueRemoveOldValue(LEGACY_WALLET, batch);
     WriteWallet(data, std::move(batch));
@@ -866,5 +950,200 @@ void SaveSkins(DataStorage& data) { WriteSkins(data, {}); }
 void SaveInstrumentsData(DataStorage& data) { WriteInstruments(data, {}); }
 void SaveStagesData(DataStorage& data, std::string_view key) { WriteStages(data, key, {}); }
 void SaveAchievementsConfiguration(DataStorage& data) { WriteAchievements(data, {}); }
+
+// Unlocks and purchases
+
+namespace {
+
+using Gamedata::UnlockableType;
+
+struct CharacterAchievement {
+    const char* Character;
+    const char* Id;
+};
+constexpr std::array<CharacterAchievement, 4> CHARACTER_ACHIEVEMENTS = {
+    {{"enrico", "14"}, {"juanito", "15"}, {"pedro", "16"}, {"lupita", "28"}}};
+constexpr const char* ALL_CHARACTERS_ACHIEVEMENT = "17";
+constexpr const char* INSTRUMENT_ACHIEVEMENT = "13";
+constexpr const char* SKIN_ACHIEVEMENT = "12";
+
+std::shared_ptr<Gamedata::DataCharacterItem> FindCharacter(const Gamedata::GameData& catalog, std::string_view id)
+{
+    for (const auto& character : catalog.Characters)
+        if (character && id == Gamedata::EnumName(character->Mariachi)) return character;
+    return nullptr;
+}
+
+std::shared_ptr<Gamedata::DataSkinItem> FindSkin(const Gamedata::GameData& catalog, std::string_view id)
+{
+    for (const auto& skin : catalog.Skins)
+        if (skin && skin->Resource == id) return skin;
+    return nullptr;
+}
+
+std::shared_ptr<Gamedata::DataInstrumentItem> FindInstrument(const Gamedata::GameData& catalog, std::string_view id)
+{
+    for (const auto& instrument : catalog.Instruments)
+        if (instrument && instrument->Resource == id) return instrument;
+    return nullptr;
+}
+
+// Ids the catalog lacks are passed on: the achievement manager ignores them itself.
+void AddUnlessUnlocked(std::vector<std::string>& ids, const Gamedata::GameData& catalog, const char* id)
+{
+    const bool unlocked = std::any_of(catalog.Achievements.begin(), catalog.Achievements.end(), [&](const auto& entry) {
+        return entry && entry->AchievementId == id && entry->State == AchievementState::unlocked;
+    });
+    if (!unlocked) ids.emplace_back(id);
+}
+
+std::vector<std::string> CharacterAchievements(const Gamedata::GameData& catalog, std::string_view character)
+{
+    std::vector<std::string> ids;
+    for (const CharacterAchievement& rule : CHARACTER_ACHIEVEMENTS)
+        if (character == rule.Character) AddUnlessUnlocked(ids, catalog, rule.Id);
+    const bool noneLocked = std::none_of(catalog.Characters.begin(), catalog.Characters.end(),
+                                         [](const auto& entry) { return entry && entry->Locked; });
+    if (noneLocked) AddUnlessUnlocked(ids, catalog, ALL_CHARACTERS_ACHIEVEMENT);
+    return ids;
+}
+
+std::vector<std::string> InstrumentAchievements(const Gamedata::GameData& catalog)
+{
+    std::vector<std::string> ids;
+    AddUnlessUnlocked(ids, catalog, INSTRUMENT_ACHIEVEMENT);
+    return ids;
+}
+
+const char* ShopItemName(ShopItem type)
+{
+    switch (type) {
+    case ShopItem::character: return "character";
+    case ShopItem::skin: return "skin";
+    default: return "instrument";
+    }
+}
+
+// A locked item sold for coins, with the record it is saved in and the one change a purchase
+// makes to it (reversible, for a refused commit).
+struct Offer {
+    int32_t Cost = 0;
+    bool (*QueueRecord)(DataStorage&, StoreBatch&) = nullptr;
+    std::function<void(bool owned)> SetOwned;
+};
+
+std::optional<Offer> NotForSale(ShopItem type, const std::string& id, std::string_view reason)
+{
+    Engine::Log::Error("Purchase of {} \"{}\" refused: it {}", ShopItemName(type), id, reason);
+    return std::nullopt;
+}
+
+std::optional<Offer> FindOffer(const Gamedata::GameData& catalog, ShopItem type, const std::string& id)
+{
+    const auto soldFor = [](UnlockableType unlock) { return fmt::format("is unlocked by {}, not sold", Gamedata::EnumName(unlock)); };
+    std::optional<Offer> offer;
+    switch (type) {
+    case ShopItem::character: {
+        auto character = FindCharacter(catalog, id);
+        if (!character) return NotForSale(type, id, "is not in the catalog");
+        if (!character->Locked) return NotForSale(type, id, "is already owned");
+        if (character->UnlockType != UnlockableType::coins) return NotForSale(type, id, soldFor(character->UnlockType));
+        offer = Offer{character->Cost, QueueCharacters, [character](bool owned) { character->Locked = !owned; }};
+        break;
+    }
+    case ShopItem::skin: {
+        auto skin = FindSkin(catalog, id);
+        if (!skin) return NotForSale(type, id, "is not in the catalog");
+        // Owned skins are not sold again, hidden ones are not on show.
+        if (skin->State != ItemState::locked) return NotForSale(type, id, "is not locked");
+        if (skin->UnlockType != UnlockableType::coins) return NotForSale(type, id, soldFor(skin->UnlockType));
+        offer = Offer{skin->Cost, QueueSkins, [skin, wasNew = skin->IsNew](bool owned) {
+                          skin->State = owned ? ItemState::unlocked : ItemState::locked;
+                          skin->IsNew = owned ? false : wasNew;
+                      }};
+        break;
+    }
+    case ShopItem::instrument: {
+        auto instrument = FindInstrument(catalog, id);
+        if (!instrument) return NotForSale(type, id, "is not in the catalog");
+        if (!instrument->Locked) return NotForSale(type, id, "is already owned");
+        const auto owner = FindCharacter(catalog, Gamedata::EnumName(instrument->UsedBy));
+        if (owner && owner->Locked) return NotForSale(type, id, "belongs to a locked mariachi");
+        offer = Offer{instrument->Cost, QueueInstruments, [instrument](bool owned) { instrument->Locked = !owned; }};
+        break;
+    }
+    }
+    if (offer && offer->Cost < 0) return NotForSale(type, id, fmt::format("has a negative cost ({})", offer->Cost));
+    return offer;
+}
+
+} // namespace
+
+std::vector<std::string> UnlockCharacter(DataStorage& data, const Gamedata::GameData& catalog, const std::string& resource)
+{
+    const auto character = FindCharacter(catalog, resource);
+    if (!character) {
+        Engine::Log::Error("UnlockCharacter: \"{}\" is no catalog character; nothing unlocked", resource);
+        return {};
+    }
+    character->Locked = false;
+    SaveCharactersData(data);
+    return CharacterAchievements(catalog, resource);
+}
+
+std::vector<std::string> UnlockInstrument(DataStorage& data, const Gamedata::GameData& catalog, const std::string& resource)
+{
+    const auto instrument = FindInstrument(catalog, resource);
+    if (!instrument) {
+        Engine::Log::Error("UnlockInstrument: \"{}\" is no catalog instrument; nothing unlocked", resource);
+        return {};
+    }
+    instrument->Locked = false;
+    SaveInstrumentsData(data);
+    return InstrumentAchievements(catalog);
+}
+
+std::optional<std::vector<std::string>> BuyItem(DataStorage& data, const Gamedata::GameData& catalog, ShopItem type,
+                                                const std::string& itemId)
+{
+    std::optional<Offer> offer = FindOffer(catalog, type, itemId);
+    if (!offer) return std::nullopt;
+    WalletData& wallet = data.wallet.data;
+    if (wallet.coins < offer->Cost) {
+        Engine::Log::Info("Purchase of {} \"{}\" refused: {} coins, {} needed", ShopItemName(type), itemId, wallet.coins,
+                          offer->Cost);
+        return std::nullopt;
+    }
+
+    // Everything the two savers rebuild, so a refused commit leaves memory as it found it.
+    const WalletData walletBefore = wallet;
+    const CharactersData charactersBefore = data.characters.data;
+    const SkinsData skinsBefore = data.skins.data;
+    const InstrumentsData instrumentsBefore = data.instruments.data;
+
+    offer->SetOwned(true);
+    wallet.coins -= offer->Cost;
+    // One commit: the item can never land without its price, nor the price without the item.
+    StoreBatch batch;
+    if (!offer->QueueRecord(data, batch) || !QueueWallet(data, batch) || !CommitBatch(batch)) {
+        offer->SetOwned(false);
+        wallet = walletBefore;
+        data.characters.data = charactersBefore;
+        data.skins.data = skinsBefore;
+        data.instruments.data = instrumentsBefore;
+        Engine::Log::Error("Purchase of {} \"{}\" could not be saved; nothing bought", ShopItemName(type), itemId);
+        return std::nullopt;
+    }
+
+    switch (type) {
+    case ShopItem::character: return CharacterAchievements(catalog, itemId);
+    case ShopItem::instrument: return InstrumentAchievements(catalog);
+    default: {
+        std::vector<std::string> ids;
+        AddUnlessUnlocked(ids, catalog, SKIN_ACHIEVEMENT);
+        return ids;
+    }
+    }
+}
 
 } // namespace ZP::DataStorage

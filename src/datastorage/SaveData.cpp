@@ -33,7 +33,10 @@ public:
     int32_t& RhythmWaves() override { return Records.wallet.data.rhythm_waves; }
     int32_t& RhythmCoins() override { return Records.wallet.data.rhythm_coins; }
 
-    void LoadPlayerConfiguration() override { ZP::DataStorage::LoadPlayerConfiguration(Records); }
+    void LoadPlayerConfiguration() override
+    {
+        ZP::DataStorage::LoadPlayerConfiguration(Records, Gamedata::GameData::Get());
+    }
     void LoadWalletConfiguration() override { ZP::DataStorage::LoadWalletConfiguration(Records); }
     void SavePlayerConfiguration() override { ZP::DataStorage::SavePlayerConfiguration(Records); }
     void SaveWalletConfiguration() override { ZP::DataStorage::SaveWalletConfiguration(Records); }

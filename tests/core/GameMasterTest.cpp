@@ -2,7 +2,11 @@
 
 #include "core/GameMaster.h"
 #include "core/GameUtilities.h"
+#include "core/GlobalVariables.h"
+#include "datastorage/Encryption.h"
 #include "datastorage/Records.h"
+
+#include <limits>
 
 using namespace Engine;
 using ZP::GameUtilities;
@@ -77,6 +81,49 @@ TEST_F(GameMasterState, CoinsAndCreditsFlagSaveWhenAsked)
     EXPECT_TRUE(master.ViewCreditsButtonNew());
     master.SetViewMenuCredits();
     EXPECT_FALSE(master.ViewCreditsButtonNew());
+}
+
+TEST_F(GameMasterState, WalletSaturatesAtItsMaximumAndNeverGoesBelowZero)
+{
+    constexpr int32_t MAX = std::numeric_limits<int32_t>::max();
+    struct Case {
+        int32_t Wallet;
+        int32_t Change;
+        int32_t After;
+    };
+    const Case cases[] = {
+        {MAX - 1000, 1855, MAX}, // once wrapped to -2,147,482,794
+        {MAX, MAX, MAX},
+        {MAX - 5, 5, MAX},
+        {100, -100, 0},
+        {50, -80, 0},
+        {5, std::numeric_limits<int32_t>::min(), 0},
+        {120, 30, 150},
+    };
+    auto& master = GameUtilities::GetGameMaster();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Wallet << " + " << c.Change);
+        ZP::DataStorage::Of(master).wallet.data.coins = c.Wallet;
+        master.ModifyPlayerCoins(c.Change, true);
+        EXPECT_EQ(master.PlayerCoins(), c.After);
+        // What was saved is what the next start reads.
+        ZP::DataStorage::LoadWalletConfiguration(ZP::DataStorage::Of(master));
+        EXPECT_EQ(master.PlayerCoins(), c.After);
+    }
+}
+
+TEST_F(GameMasterState, SavedCharacterTheCatalogLacksFallsBackToTito)
+{
+    const auto progress = ZP::Security::Encryption::Encrypt(
+        R"({"key":"zp_p","data":{"current_character":"zorro","characters_config":[{"id":"lupita","skin":"astronauta","instrument":"harp_base"}]}})",
+        ZP::GlobalVariables::CRYPTO_KEY);
+    Store().SetString("zp_p", progress.value());
+    Log::Capture log;
+    auto& master = GameUtilities::GetGameMaster();
+    EXPECT_EQ(master.PlayerCharacterResource(), "tito");
+    EXPECT_EQ(master.GetSkinResource(false, "lupita"), "base");
+    EXPECT_TRUE(log.Contains("current character \"zorro\" is no catalog character"));
+    EXPECT_EQ(Store().GetString("zp_p"), progress) << "reading does not rewrite the record";
 }
 
 TEST(GameUtilitiesHelpers, ColoursFromHexAndFontTypesFromNames)

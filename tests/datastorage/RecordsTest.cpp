@@ -3,9 +3,11 @@
 #include "SaveTestSupport.h"
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <map>
+#include <tuple>
 
 namespace {
 
@@ -54,10 +56,12 @@ GameData TestCatalog()
                      skin("fb", ItemState::locked, UnlockableType::mp),
                      skin("calaverita", ItemState::hidden, UnlockableType::share)};
 
-    for (auto [id, locked] : {std::pair{"guitar_base", false}, std::pair{"guitarron_base", true}}) {
+    for (auto [id, locked, usedBy] : {std::tuple{"guitar_base", false, Mariachi::tito},
+                                      std::tuple{"guitarron_base", true, Mariachi::enrico}}) {
         auto item = std::make_shared<DataInstrumentItem>();
         item->Name = item->Resource = id;
         item->Locked = locked;
+        item->UsedBy = usedBy;
         catalog.Instruments.push_back(item);
     }
 
@@ -129,7 +133,7 @@ protected:
 
     void LoadEverything()
     {
-        LoadPlayerConfiguration(Data);
+        LoadPlayerConfiguration(Data, Catalog);
         LoadWalletConfiguration(Data);
         LoadMenuRecords(Data, Catalog);
     }
@@ -307,6 +311,66 @@ TEST_F(Records, InvalidLegacyRecordsAreDeletedAndDefaultsWritten)
     PutLegacy("zpw", "fine.100,5");     // no "ok": invalid
     LoadEverything();
     EXPECT_EQ(AllStoredTexts(), FirstStartRecords());
+}
+
+TEST_F(Records, NegativeSavedWalletReadsAsEmptyWithoutRewritingTheRecord)
+{
+    // A wallet once wrapped past its maximum and saved like this.
+    PutCurrent("zp_w", R"({"key":"zp_w","data":{"coins":-2147482794,"run_waves":2,"run_coins":0,"rhythm_waves":0,"rhythm_coins":0}})");
+    const auto stored = Store().GetString("zp_w");
+    Recorder().Commits.clear();
+    Engine::Log::Capture log;
+    LoadWalletConfiguration(Data);
+    EXPECT_EQ(Data.wallet.data.coins, 0);
+    EXPECT_EQ(Data.wallet.data.run_waves, 2);
+    EXPECT_TRUE(Recorder().Commits.empty());
+    EXPECT_EQ(Store().GetString("zp_w"), stored);
+    EXPECT_TRUE(log.Contains("ZP-Error: Record zp_w: coins -2147482794 below zero; read as 0"));
+
+    FreshStore();
+    Data = DataStorage{};
+    PutLegacy("zpw", "ok.-40,75");
+    LoadWalletConfiguration(Data);
+    EXPECT_EQ(StoredText("zp_w"), R"({"key":"zp_w","data":{"coins":0,"run_waves":0,"run_coins":0,"rhythm_waves":0,"rhythm_coins":75}})");
+}
+
+TEST_F(Records, SavedLooksTheCatalogDoesNotOfferFallBackToTheStartingOnes)
+{
+    PutCurrent("zp_p", R"({"key":"zp_p","data":{"view_credits_flag":true,"last_played":"s1","current_character":"el_mariachi",)"
+                       R"("characters_config":[{"id":"tito","skin":"neon","instrument":"guitarron_base"},)"
+                       R"({"id":"enrico","skin":"vintage","instrument":"guitarron_base"},{"id":"juanito","instrument":"kazoo"},)"
+                       R"({"id":"pedro","skin":"gold","instrument":"guitar_base"},{"id":"lupita","skin":"base","instrument":"harp_base"}]}})");
+    const auto stored = Store().GetString("zp_p");
+    Recorder().Commits.clear();
+    Engine::Log::Capture log;
+    LoadPlayerConfiguration(Data, Catalog);
+
+    const auto look = [&](const char* id) {
+        const CharacterConfigObj* config = Data.progress.dic_characters_config.Find(id);
+        return std::pair{config->skin, config->instrument};
+    };
+    using Look = std::pair<std::string, std::string>;
+    EXPECT_EQ(Data.progress.data.current_character, "tito");
+    EXPECT_EQ(look("tito"), (Look{"base", "guitar_base"})) << "an unknown skin, and enrico's instrument";
+    EXPECT_EQ(look("enrico"), (Look{"vintage", "guitarron_base"}));
+    EXPECT_EQ(look("juanito"), (Look{"base", "trumpet_base"})) << "a missing skin reads as empty";
+    EXPECT_EQ(look("pedro"), (Look{"gold", "violin_base"}));
+    EXPECT_EQ(look("lupita"), (Look{"base", "harp_base"})) << "base looks need no catalog entry";
+    EXPECT_TRUE(Recorder().Commits.empty());
+    EXPECT_EQ(Store().GetString("zp_p"), stored);
+    EXPECT_TRUE(log.Contains(R"(ZP-Error: Record zp_p: current character "el_mariachi" is no catalog character; "tito" chosen)"));
+    EXPECT_TRUE(log.Contains(R"(ZP-Error: Record zp_p: skin "neon" of tito is no catalog skin; "base" chosen)"));
+    EXPECT_TRUE(log.Contains(R"(ZP-Error: Record zp_p: instrument "guitar_base" of pedro is none of its catalog instruments; "violin_base" chosen)"));
+
+    // A migrated legacy record is checked the same way before it is written.
+    FreshStore();
+    Data = DataStorage{};
+    PutLegacy("zpp", "ok.x,0,s2,nadie,vintage,kazoo,base,guitarron_base,fb,trumpet_base,gold,violin_base");
+    LoadPlayerConfiguration(Data, Catalog);
+    const auto written = nlohmann::json::parse(StoredText("zp_p"))["data"];
+    EXPECT_EQ(written["current_character"], "tito");
+    EXPECT_EQ(written["characters_config"][0]["skin"], "vintage");
+    EXPECT_EQ(written["characters_config"][0]["instrument"], "guitar_base");
 }
 
 TEST_F(Records, LegacyWalletFieldThatIsNotANumberKeepsZero)

@@ -18,25 +18,30 @@ namespace ZP::Testing {
 inline constexpr const char* TEST_DEVICE_ID = "5f0c9a2e7d3b41e8a6c2f19b0d4e7a31";
 
 // Every store call that reached the store, so a test can see which writes went together.
+// With RefuseWrites set it fails every write as a full or locked disk would, committing nothing.
 class RecordingStore final : public Engine::SettingsStore {
 public:
     std::vector<std::vector<Engine::StoreWrite>> Commits;
+    bool RefuseWrites = false;
 
     bool HasKey(std::string_view key) override { return _inner.HasKey(key); }
     std::optional<std::string> GetString(std::string_view key) override { return _inner.GetString(key); }
     bool SetString(std::string_view key, std::string_view value) override
     {
+        if (RefuseWrites) return false;
         Commits.push_back({{std::string(key), std::string(value)}});
         return _inner.SetString(key, value);
     }
     bool DeleteKey(std::string_view key) override
     {
+        if (RefuseWrites) return false;
         Commits.push_back({{std::string(key), std::nullopt}});
         return _inner.DeleteKey(key);
     }
     std::vector<std::string> Keys() override { return _inner.Keys(); }
     bool Apply(const std::vector<Engine::StoreWrite>& writes) override
     {
+        if (RefuseWrites) return false;
         Commits.push_back(writes);
         return _inner.Apply(writes);
     }

@@ -12,6 +12,7 @@
 #include "platform/scene/Reflect.h"
 #include "platform/scene/Runtime.h"
 #include "platform/scene/Time.h"
+#include "platform/ui/UiBuild.h"
 
 #include <algorithm>
 #include <cmath>
@@ -58,13 +59,7 @@ float RubberDelta(float overStretch, float viewSize)
 RectTransform* AddRect(GameObject& object, glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 pivot, glm::vec2 position,
                        glm::vec2 size)
 {
-    auto* rect = object.AddComponent<RectTransform>();
-    rect->AnchorMin = anchorMin;
-    rect->AnchorMax = anchorMax;
-    rect->Pivot = pivot;
-    rect->AnchoredPosition = position;
-    rect->SizeDelta = size;
-    return rect;
+    return &Build::Rect(object, anchorMin, anchorMax, position, size, pivot);
 }
 
 // The path of names from `root` down to `target`, or empty when target is not below root.

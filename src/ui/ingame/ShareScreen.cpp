@@ -27,6 +27,7 @@
 #include "platform/tween/Tween.h"
 #include "platform/ui/NumberFormat.h"
 #include "platform/ui/Selectables.h"
+#include "platform/ui/UiBuild.h"
 #include "platform/ui/Sprites.h"
 #include "platform/ui/Widgets.h"
 #include "ui/ingame/ShareRules.h"
@@ -52,42 +53,25 @@ constexpr const char* SHARE_BACKGROUND_KEY = "share_bg";
 // further from the camera, in world units of the lighting scene.
 constexpr glm::vec3 NARROW_SHARE3D_OFFSET{0.05f, -0.1f, 0.95f};
 
+// The card's parts, in the shape the layout below reads best.
 Engine::UI::RectTransform* AddRect(Engine::GameObject& object, glm::vec2 anchorMin, glm::vec2 anchorMax,
                                    glm::vec2 position = {0, 0}, glm::vec2 size = {0, 0})
 {
-    auto* rect = object.AddComponent<Engine::UI::RectTransform>();
-    rect->AnchorMin = anchorMin;
-    rect->AnchorMax = anchorMax;
-    rect->AnchoredPosition = position;
-    rect->SizeDelta = size;
-    return rect;
+    return &Engine::UI::Build::Rect(object, anchorMin, anchorMax, position, size);
 }
 
 Engine::UI::Image* AddImage(Engine::GameObject& object, Engine::Color color, const std::string& sprite = {})
 {
-    auto* image = object.AddComponent<Engine::UI::Image>();
-    image->Sprite = sprite;
-    image->RaycastTarget = false;
-    image->SetColor(color);
-    return image;
+    return &Engine::UI::Build::AddImage(object, color, sprite);
 }
 
 Engine::UI::Text* AddText(Engine::GameObject& object, const char* font, float size, Engine::Color color,
                           Engine::UI::TextAnchor alignment = Engine::UI::TextAnchor::MiddleLeft)
 {
-    auto* text = object.AddComponent<Engine::UI::Text>();
-    text->Font = font;
-    text->FontSize = size;
-    text->Alignment = alignment;
-    text->RaycastTarget = false;
-    text->SetColor(color);
-    return text;
+    return &Engine::UI::Build::AddText(object, font, size, color, alignment);
 }
 
-Engine::GameObject* Child(Engine::GameObject& parent, const char* name)
-{
-    return Engine::GameObject::Create(name, &parent.GetTransform());
-}
+Engine::GameObject* Child(Engine::GameObject& parent, const char* name) { return &Engine::UI::Build::Child(parent, name); }
 
 void SetLayerRecursively(Engine::GameObject& object, int layer)
 {

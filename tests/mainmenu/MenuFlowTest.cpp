@@ -1,0 +1,138 @@
+// The menu's state machine through the real scene and frame loop: entering fresh or back from
+// a stage, the splash and the section changes with their timings, the back key's gating, the
+// exits, and a Go pressed while a fade still runs.
+#include "support/SceneTest.h"
+
+#include "core/Boot.h"
+#include "core/GameMaster.h"
+#include "core/GameUtilities.h"
+#include "mainmenu/MenuController.h"
+#include "mainmenu/MenuInterfaceController.h"
+#include "mainmenu/MenuSection.h"
+#include "mainmenu/sections/MenuSectionMain.h"
+#include "mainmenu/widgets/ButtonController.h"
+#include "mainmenu/widgets/StrongButtonController.h"
+#include "platform/input/Input.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/ui/Selectables.h"
+
+using namespace ZP;
+using namespace ZP::Mainmenu;
+
+namespace {
+
+class MenuFlow : public Testing::SceneTest {
+protected:
+    static MenuController* Menu()
+    {
+        Engine::GameObject* object = Engine::GameObject::FindWithTag("GameController");
+        return object ? object->GetComponent<MenuController>() : nullptr;
+    }
+    static MenuInterfaceController* Ui() { return Menu() ? Menu()->Interface() : nullptr; }
+
+    // Runs the menu until it is ready and, from a fresh start, past the intro to the splash.
+    Engine::Ref<MenuController> Enter(bool showIntro)
+    {
+        GameUtilities::GetGameMaster().ShowIntro = showIntro;
+        Engine::SceneManager::LoadScene(SCENE_MENU);
+        EXPECT_TRUE(RunUntil([] { return Menu() && GameUtilities::GetGameMaster().SceneReady; }, 600));
+        if (showIntro) EXPECT_TRUE(RunUntil([] { return Menu()->CurrentState == MenuState::main; }, 1200));
+        EXPECT_TRUE(RunUntil([] { return Ui()->CurrentSection() && Ui()->CurrentSection()->IsReady; }, 600));
+        return Menu();
+    }
+    static bool RunUntil(const std::function<bool()>& done, int frames)
+    {
+        for (int i = 0; i < frames && !done(); ++i) Frames(1);
+        return done();
+    }
+    static void PressBack()
+    {
+        Engine::Input::Inject::KeyDown(Engine::Input::Key::Escape);
+        Frames(1);
+        Engine::Input::Inject::KeyUp(Engine::Input::Key::Escape);
+        Frames(1);
+    }
+    static void Press(MenuState section)
+    {
+        StrongButtonController* button = Ui()->MainPanel()->Button(section);
+        ASSERT_NE(button, nullptr);
+        button->Btn()->Press();
+    }
+    static void Seconds(float seconds) { Frames(static_cast<int>(seconds / Testing::FRAME + 0.5f)); }
+};
+
+} // namespace
+
+TEST_F(MenuFlow, AFreshStartShowsTheSplashAndTheBackKeyThereQuitsWithoutAQuestion)
+{
+    auto menu = Enter(true);
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->CurrentSubState, MenuSubState::splash);
+    PressBack();
+    EXPECT_TRUE(menu->GoingOut());
+    EXPECT_TRUE(GameUtilities::GetGameMaster().TransitionCanvas);
+}
+
+TEST_F(MenuFlow, SectionsChangeWithTheirTimingsAndTheBackKeyWaitsForTheNewOne)
+{
+    auto menu = Enter(true);
+    ASSERT_TRUE(menu);
+    Ui()->MainPanel()->BigButton()->Press();
+    Frames(1);
+    EXPECT_EQ(menu->CurrentSubState, MenuSubState::menu);
+    // Pressed within the ready delay, the buttons do nothing.
+    Press(MenuState::info);
+    EXPECT_EQ(menu->CurrentState, MenuState::main);
+    ASSERT_TRUE(RunUntil([] { return Ui()->MainPanel()->IsReady; }, 120));
+    Seconds(0.6f);
+    Press(MenuState::info);
+    Frames(1);
+    EXPECT_EQ(menu->CurrentState, MenuState::info);
+    MenuSection* info = Ui()->CurrentSection();
+    ASSERT_NE(info, nullptr);
+    EXPECT_FALSE(info->IsReady);
+    // The back key between the two sections acts on neither.
+    PressBack();
+    EXPECT_EQ(menu->CurrentState, MenuState::info);
+    Seconds(0.9f);
+    EXPECT_FALSE(info->IsReady);
+    Seconds(0.2f + 0.64f);
+    EXPECT_TRUE(info->IsReady);
+    PressBack();
+    EXPECT_EQ(menu->CurrentState, MenuState::main);
+    EXPECT_EQ(menu->CurrentSubState, MenuSubState::menu);
+}
+
+TEST_F(MenuFlow, BackFromAStageTheStageListComesInWithTheBackButton)
+{
+    auto menu = Enter(false);
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->CurrentState, MenuState::play);
+    ASSERT_NE(Ui()->CurrentSection(), nullptr);
+    EXPECT_EQ(Ui()->CurrentSection(), Ui()->PlayPanel());
+    Seconds(0.6f);
+    EXPECT_GT(Ui()->BackButton()->Canv()->Alpha, 0.99f);
+}
+
+TEST_F(MenuFlow, AGoPressedDuringAFadeIsRefusedAndTheNextOneStarts)
+{
+    auto menu = Enter(false);
+    ASSERT_TRUE(menu);
+    GameMaster& master = GameUtilities::GetGameMaster();
+    // A fade that is still running (the one back from a stage lasts a second).
+    master.LoadScene(SCENE_MENU, 1.0f, 1.0f, Engine::Color::White(), false);
+    menu->GoToStage(StageType::normal, 0);
+    EXPECT_FALSE(menu->GoingOut());
+    // The fade brings in a new menu: its Go starts the stage.
+    ASSERT_TRUE(RunUntil([&master] { return !master.TransitionCanvas && master.SceneReady; }, 900));
+    Engine::Ref<MenuController> again(Menu());
+    ASSERT_TRUE(again);
+    again->GoToStage(StageType::normal, 0);
+    EXPECT_TRUE(again->GoingOut());
+    EXPECT_EQ(master.StageResource(), "stage_01");
+    ASSERT_TRUE(master.CurrentStageScope);
+    // A second exit while going out is ignored.
+    again->QuitApp();
+    ASSERT_TRUE(RunUntil([] { return Engine::SceneManager::GetActiveScene().BuildIndex == SCENE_STAGE; }, 600));
+}
