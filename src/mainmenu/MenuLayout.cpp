@@ -23,7 +23,20 @@ Engine::UI::Text& Label(Engine::GameObject& parent, std::string name, const std:
     Engine::GameObject& object = Child(parent, std::move(name));
     Rect(object, anchor, anchor, position, size);
     Engine::UI::Text& text = AddText(object, font, fontSize, color, alignment);
+    text.ResizeTextForBestFit = true;
+    text.ResizeTextMaxSize = static_cast<int>(fontSize);
+    text.ResizeTextMinSize = static_cast<int>(fontSize * 0.55f);
     if (!textId.empty()) object.AddComponent<Language::TextItem>()->SetID(textId);
+    return text;
+}
+
+Engine::UI::Text& Header(Engine::GameObject& parent, const std::string& textId, glm::vec2 position)
+{
+    Engine::UI::Text& text = Label(parent, "Header", textId, {0.5f, 1}, position, {1200, 120}, 84, CREAM,
+                                   Engine::UI::TextAnchor::MiddleCenter, TITLE_FONT);
+    auto* outline = text.GetGameObject().AddComponent<Engine::UI::Outline>();
+    outline->EffectColor = INK;
+    outline->EffectDistance = {4, -4};
     return text;
 }
 

@@ -28,11 +28,14 @@ inline constexpr const char* BOLD_FONT = "Nunito-ExtraBold";
 
 // The panel of a section: the whole canvas (the section's own canvas group goes on it).
 Engine::GameObject& SectionPanel(Engine::GameObject& root);
-// A label that shows text `textId` in the current language (empty id: plain text set later).
+// A label that shows text `textId` in the current language (empty id: plain text set later);
+// a text too long for its rectangle shrinks down to about half its size before it is cut.
 Engine::UI::Text& Label(Engine::GameObject& parent, std::string name, const std::string& textId, glm::vec2 anchor,
                         glm::vec2 position, glm::vec2 size, float fontSize, Engine::Color color,
                         Engine::UI::TextAnchor alignment = Engine::UI::TextAnchor::MiddleCenter,
                         const char* font = TEXT_FONT);
+// A page title at the top centre, outlined so it reads over any sky.
+Engine::UI::Text& Header(Engine::GameObject& parent, const std::string& textId, glm::vec2 position = {0, -90});
 // A label whose text holds "_VALUE_" for a value given later.
 Engine::UI::Text& ValueLabel(Engine::GameObject& parent, std::string name, const std::string& textId, glm::vec2 anchor,
                              glm::vec2 position, glm::vec2 size, float fontSize, Engine::Color color);

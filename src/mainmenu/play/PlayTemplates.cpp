@@ -249,8 +249,7 @@ void BuildSection(GameObject& root)
 {
     Layout::SectionPanel(root);
     auto* section = root.AddComponent<MenuSectionPlay>();
-    Layout::Label(root, "Header", "menu_0", {0.5f, 1}, {0, -LIST_TOP_INSET / 2}, {1000, 96}, 64, Layout::CREAM,
-                  TextAnchor::MiddleCenter, Layout::TITLE_FONT);
+    Layout::Header(root, "menu_0", {0, -LIST_TOP_INSET / 2});
 
     GameObject& list = Child(root, "List");
     Rect(list, {0.5f, 0}, {0.5f, 1}, {0, (LIST_BOTTOM_INSET - LIST_TOP_INSET) / 2}, {LIST_WIDTH, -STAGE_LIST_SCROLL_MARGIN});

@@ -29,15 +29,14 @@ void BuildSection(Engine::GameObject& root)
     using namespace Layout;
     SectionPanel(root);
     root.AddComponent<MenuSectionAchievements>();
-    Label(root, "Header", "menu_2", {0.5f, 1}, {0, -90}, {1200, 120}, 84, CREAM, Engine::UI::TextAnchor::MiddleCenter,
-          TITLE_FONT);
-    Engine::GameObject& scores = Backdrop(root, "Scores", {0.5f, 1}, {0, -230}, {1240, 130});
+    Header(root, "menu_2");
+    Engine::GameObject& scores = Backdrop(root, "Scores", {0.5f, 1}, {0, -255}, {1240, 130});
     ValueLabel(scores, "EndlessWaves", "menu_25", {0, 0.5f}, {330, 26}, {600, 50}, 34, CREAM);
     ValueLabel(scores, "EndlessCoins", "menu_26", {0, 0.5f}, {330, -26}, {600, 50}, 34, CREAM);
     ValueLabel(scores, "SerenataWaves", "menu_27", {0, 0.5f}, {950, 26}, {600, 50}, 34, CREAM);
     ValueLabel(scores, "SerenataCoins", "menu_28", {0, 0.5f}, {950, -26}, {600, 50}, 34, CREAM);
     Engine::GameObject& list = Engine::UI::Build::Child(root, "List");
-    Engine::UI::Build::Rect(list, {0.5f, 0}, {0.5f, 1}, {0, -160}, {1240, -460});
+    Engine::UI::Build::Rect(list, {0.5f, 0}, {0.5f, 1}, {0, -185}, {1240, -490});
     ScrollList(list, "Scroll");
 }
 

@@ -37,8 +37,7 @@ void BuildSection(Engine::GameObject& root)
 {
     Layout::SectionPanel(root);
     root.AddComponent<MenuSectionInfo>();
-    Layout::Label(root, "Header", "menu_10", {0.5f, 1}, {160, -90}, {1200, 120}, 84, Layout::CREAM,
-                  Engine::UI::TextAnchor::MiddleCenter, Layout::TITLE_FONT);
+    Layout::Header(root, "menu_10", {160, -90});
 
     Engine::GameObject& side = Child(root, "SidePanel");
     Rect(side, {0, 0.5f}, {0, 0.5f}, {260, -40}, {420, 720});

@@ -168,8 +168,10 @@ float LineWidth(const BuiltLine& line, const std::vector<StyledChar>& chars)
     return 0.0f;
 }
 
-std::vector<BuiltLine> BreakLines(const std::vector<StyledChar>& chars, const TextSettings& settings, float scale, Font& face)
+std::vector<BuiltLine> BreakLines(const std::vector<StyledChar>& chars, const TextSettings& settings, float scale, Font& face,
+                                  bool& wordBroken)
 {
+    wordBroken = false;
     std::vector<BuiltLine> lines(1);
     lines.back().BaseSize = settings.FontSize * scale;
     bool wrap = settings.Wrap && settings.Extents.x < UNBOUNDED;
@@ -201,6 +203,7 @@ std::vector<BuiltLine> BreakLines(const std::vector<StyledChar>& chars, const Te
                     break;
                 }
             std::vector<Placed> carried;
+            if (breakAt == line->Glyphs.size()) wordBroken = true;
             if (breakAt < line->Glyphs.size()) {
                 size_t firstCarried = breakAt;
                 while (firstCarried < line->Glyphs.size() && chars[line->Glyphs[firstCarried].Char].Codepoint == ' ')
@@ -233,7 +236,9 @@ TextLayoutResult Arrange(const std::vector<StyledChar>& chars, const TextSetting
 {
     TextLayoutResult result;
     result.FontSize = settings.FontSize * scale;
-    std::vector<BuiltLine> built = BreakLines(chars, settings, scale, face);
+    bool wordBroken = false;
+    std::vector<BuiltLine> built = BreakLines(chars, settings, scale, face, wordBroken);
+    result.WordBroken = wordBroken;
 
     glm::vec2 extents = settings.Extents;
     bool boundedX = extents.x < UNBOUNDED, boundedY = extents.y < UNBOUNDED;
@@ -348,13 +353,14 @@ TextLayoutResult LayoutText(const TextSettings& input)
     Font& face = *settings.Face;
     if (!settings.BestFit) return Arrange(chars, settings, 1.0f, face);
 
-    // The largest whole size that fits; the minimum when none does.
+    // The largest whole size that fits without splitting a word; the minimum when none does.
     int low = std::max(1, std::min(settings.MinSize, settings.MaxSize)), high = std::max(settings.MinSize, settings.MaxSize);
     int best = low;
     while (low <= high) {
         int mid = low + (high - low) / 2;
         TextLayoutResult trial = Arrange(chars, settings, static_cast<float>(mid) / settings.FontSize, face);
-        if (!trial.Truncated) {
+        // A size that splits a word across lines does not fit either, while a smaller one may.
+        if (!trial.Truncated && !trial.WordBroken) {
             best = mid;
             low = mid + 1;
         } else {

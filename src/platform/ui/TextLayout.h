@@ -81,6 +81,7 @@ struct TextLayoutResult {
     glm::vec2 Size{0, 0};          // of the laid-out block
     float FontSize = 0;            // after best fit
     bool Truncated = false;        // lines were dropped or the text runs past the rectangle
+    bool WordBroken = false;       // a word wider than the line was split across lines
 
     std::string LineText(int line) const; // UTF-8, for tests and diagnostics
 };

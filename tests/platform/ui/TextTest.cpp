@@ -133,6 +133,14 @@ TEST_F(TextLayout, BestFitTakesTheLargestSizeThatFitsUpToTheMaximum)
     UI::TextLayoutResult wrapped = UI::LayoutText(settings);
     EXPECT_EQ(wrapped.FontSize, 40.0f);
     EXPECT_EQ(wrapped.Lines.size(), 2u);
+
+    // One long word on a button two lines tall: it shrinks to fit its line rather than split.
+    settings.Text = "Languages";
+    settings.Extents = {Width("Languages", 30) + 0.5f, UI::FindFont("Nunito-Bold")->LineHeight(40) * 2 + 0.5f};
+    UI::TextLayoutResult word = UI::LayoutText(settings);
+    EXPECT_EQ(word.FontSize, 30.0f);
+    EXPECT_EQ(word.Lines.size(), 1u);
+    EXPECT_FALSE(word.WordBroken);
 }
 
 TEST_F(TextLayout, AlignmentPlacesLinesAndTruncationDropsWhatDoesNotFit)
