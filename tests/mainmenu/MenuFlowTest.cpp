@@ -7,6 +7,7 @@
 #include "core/GameMaster.h"
 #include "core/GameUtilities.h"
 #include "mainmenu/MenuController.h"
+#include "mainmenu/MenuFocus.h"
 #include "mainmenu/MenuInterfaceController.h"
 #include "mainmenu/MenuSection.h"
 #include "mainmenu/sections/MenuSectionMain.h"
@@ -136,3 +137,65 @@ TEST_F(MenuFlow, AGoPressedDuringAFadeIsRefusedAndTheNextOneStarts)
     again->QuitApp();
     ASSERT_TRUE(RunUntil([] { return Engine::SceneManager::GetActiveScene().BuildIndex == SCENE_STAGE; }, 600));
 }
+
+namespace {
+
+// The same walk with the keyboard or with a controller: each step is one key.
+class MenuByKeys : public MenuFlow, public ::testing::WithParamInterface<bool> {
+protected:
+    static void Tap(bool pad, Engine::Input::Key key, Engine::Input::GamepadButton button)
+    {
+        if (pad) Engine::Input::Inject::GamepadButtonDown(button);
+        else Engine::Input::Inject::KeyDown(key);
+        Frames(1);
+        if (pad) Engine::Input::Inject::GamepadButtonUp(button);
+        else Engine::Input::Inject::KeyUp(key);
+        Frames(1);
+    }
+};
+
+} // namespace
+
+TEST_P(MenuByKeys, TheFirstStageStartsWithoutAPointer)
+{
+    using Engine::Input::GamepadButton;
+    using Engine::Input::Key;
+    const bool pad = GetParam();
+    if (pad) Engine::Input::Inject::GamepadAdded(0);
+    auto menu = Enter(true);
+    ASSERT_TRUE(menu);
+    auto* focus = menu->GetComponent<MenuFocus>();
+    ASSERT_NE(focus, nullptr);
+    Tap(pad, Key::Return, GamepadButton::A);
+    EXPECT_EQ(menu->CurrentSubState, MenuSubState::menu);
+    ASSERT_TRUE(RunUntil([] { return Ui()->MainPanel()->IsReady; }, 120));
+    Seconds(0.8f);
+    // The first move shows the focus on the first button, Play; the next one goes right.
+    Tap(pad, Key::Right, GamepadButton::DPadRight);
+    ASSERT_NE(focus->Focused(), nullptr);
+    EXPECT_EQ(focus->Focused(), Ui()->MainPanel()->Button(MenuState::play)->Btn());
+    EXPECT_TRUE(Ui()->MainPanel()->Button(MenuState::play)->IsFocused());
+    Tap(pad, Key::Right, GamepadButton::DPadRight);
+    EXPECT_EQ(focus->Focused(), Ui()->MainPanel()->Button(MenuState::style)->Btn());
+    Tap(pad, Key::Left, GamepadButton::DPadLeft);
+    Tap(pad, Key::Return, GamepadButton::A);
+    EXPECT_EQ(menu->CurrentState, MenuState::play);
+    ASSERT_TRUE(RunUntil([] { return Ui()->CurrentSection()->IsReady; }, 240));
+    // Down through the list to the first stage: past the two wave modes.
+    Engine::GameObject* first = Engine::GameObject::Find("stage_button_0");
+    ASSERT_NE(first, nullptr);
+    // An entry takes presses on its card, a child of the entry.
+    const auto onFirst = [focus, first] {
+        return focus->Focused() && focus->Focused()->GetGameObject().GetTransform().Parent() == &first->GetTransform();
+    };
+    for (int step = 0; step < 6 && !onFirst(); ++step) Tap(pad, Key::Down, GamepadButton::DPadDown);
+    ASSERT_TRUE(onFirst());
+    Tap(pad, Key::Return, GamepadButton::A);
+    Seconds(0.4f);
+    Tap(pad, Key::Return, GamepadButton::A);
+    EXPECT_TRUE(menu->GoingOut());
+    EXPECT_EQ(GameUtilities::GetGameMaster().StageResource(), "stage_01");
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, MenuByKeys, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "controller" : "keyboard"; });
