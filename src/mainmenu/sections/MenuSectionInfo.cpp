@@ -72,7 +72,7 @@ void BuildSection(Engine::GameObject& root)
 
     // The language selector opens beside its button.
     Engine::GameObject& selector = Child(root, "LanguageSelector");
-    Rect(selector, {0, 0.5f}, {0, 0.5f}, {780, -400}, {520, 96});
+    Rect(selector, {0, 0.5f}, {0, 0.5f}, {760, -200}, {520, 96});
     Engine::UI::Image& box = AddImage(selector, Engine::Color::White(), "UI/Panel", true);
     box.Type = Engine::UI::ImageType::Sliced;
     auto* dropdown = selector.AddComponent<Engine::UI::Dropdown>();
