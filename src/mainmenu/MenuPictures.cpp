@@ -454,8 +454,10 @@ void PaintButton(std::string_view name, Color face, Color lip, Color rim, float 
 void PaintFocusRing()
 {
     Canvas p(PIECE, PIECE);
-    BoxRing(p, {64, 64}, {56, 56}, 40, 14, GOLD_LIGHT.WithAlpha(0.35f));
-    BoxRing(p, {64, 64}, {56, 56}, 40, 6, GOLD_LIGHT);
+    // Dark under light, so it reads over the bright floor and the dark panels alike.
+    BoxRing(p, {64, 64}, {56, 56}, 40, 16, INK.WithAlpha(0.8f));
+    BoxRing(p, {64, 64}, {56, 56}, 40, 9, WHITE);
+    BoxRing(p, {64, 64}, {56, 56}, 40, 4, GOLD_LIGHT);
     Register(p, MENU_FOCUS_RING, PIECE_BORDER);
 }
 
