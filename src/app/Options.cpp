@@ -73,6 +73,17 @@ ParseResult ParseOptions(int argc, const char* const* argv, std::ostream& out, s
         ->check(CLI::PositiveNumber);
     app.add_flag("--via-menu", o.ViaMenu,
                  "With --autoplay and --stage, reach the stage through the menu: splash, stage list, Go");
+    app.add_option("--buy", o.Buy,
+                   "With --via-menu, buy KIND:ID in the shop after the stage (skin, instrument or character, by catalog id)")
+        ->type_name("KIND:ID")
+        ->check([](const std::string& text) -> std::string {
+            const auto colon = text.find(':');
+            const std::string kind = text.substr(0, colon);
+            if (colon == std::string::npos || colon + 1 >= text.size() ||
+                (kind != "skin" && kind != "instrument" && kind != "character"))
+                return "expected skin:ID, instrument:ID or character:ID";
+            return {};
+        });
     app.add_option("--clock", o.Clock, "Light the menu as at this local time of day, HH:MM (24-hour clock)")
         ->type_name("HH:MM")
         ->check([](const std::string& text) -> std::string {
@@ -109,6 +120,9 @@ ParseResult ParseOptions(int argc, const char* const* argv, std::ostream& out, s
     }
     if (!result.ExitCode && o.ViaMenu && (!o.Autoplay || !o.Stage)) {
         err << "zapatilo: --via-menu is for the bot: add --autoplay and --stage ID\n";
+        result.ExitCode = 2;
+    } else if (!result.ExitCode && !o.Buy.empty() && !o.ViaMenu) {
+        err << "zapatilo: --buy goes through the shop: add --via-menu\n";
         result.ExitCode = 2;
     } else if (!result.ExitCode && o.ViaMenu && o.Character) {
         err << "zapatilo: --via-menu plays the mariachi chosen in the menu; leave out --character\n";

@@ -48,6 +48,8 @@ struct Options {
     double MaxGameSeconds = 3600.0;
     // Reach --stage through the menu (splash, stage list, Go) instead of straight in.
     bool ViaMenu = false;
+    // With ViaMenu: back in the menu after the stage, buy these in the shop, "kind:id".
+    std::vector<std::string> Buy;
     // The local time of day the menu's lighting follows, "HH:MM".
     std::optional<std::string> Clock;
 };

@@ -106,6 +106,7 @@ std::optional<ZP::Autoplay::AutoplaySettings> AutoplayFromOptions(const ZP::App:
     settings.Share = options.Share;
     settings.MaxGameSeconds = options.MaxGameSeconds;
     settings.ViaMenu = options.ViaMenu;
+    settings.Buy = options.Buy;
     if (options.Scene == "credits") settings.StartScene = ZP::SCENE_CREDITS;
     else if (options.Scene == "menu") settings.StartScene = ZP::SCENE_MENU;
     settings.Play = options.Autoplay;

@@ -2,12 +2,19 @@
 // come in and takes input, and waits between presses as a player would.
 #include "autoplay/StageAutoplay.h"
 
+#include "core/CharacterIds.h"
+#include "core/GameMaster.h"
 #include "core/StageLayers.h"
 #include "mainmenu/MenuController.h"
 #include "mainmenu/MenuInterfaceController.h"
 #include "mainmenu/play/MenuSectionPlay.h"
 #include "mainmenu/play/StageButton.h"
 #include "mainmenu/sections/MenuSectionMain.h"
+#include "mainmenu/style/CharacterInfoController.h"
+#include "mainmenu/style/InstrumentButton.h"
+#include "mainmenu/style/MariachiButton.h"
+#include "mainmenu/style/MenuSectionStyle.h"
+#include "mainmenu/style/SkinButton.h"
 #include "mainmenu/widgets/ButtonController.h"
 #include "mainmenu/widgets/MenuItemController.h"
 #include "mainmenu/widgets/StrongButtonController.h"
@@ -88,6 +95,157 @@ void StageAutoplay::PilotMenu()
         return;
     }
     Finish("the stage is not in the menu's list");
+}
+
+} // namespace ZP::Autoplay
+
+namespace ZP::Autoplay {
+
+namespace {
+
+constexpr double BUY_TIMEOUT = 30.0;
+
+struct Purchase {
+    std::string Kind;
+    std::string Id;
+};
+
+Purchase ParsePurchase(const std::string& text)
+{
+    const auto colon = text.find(':');
+    return {text.substr(0, colon), colon == std::string::npos ? std::string() : text.substr(colon + 1)};
+}
+
+template <class List>
+int IndexOf(const List& items, const std::string& resource)
+{
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i] && items[i]->Resource == resource) return static_cast<int>(i);
+    return -1;
+}
+
+} // namespace
+
+bool StageAutoplay::PilotShop()
+{
+    using namespace Mainmenu;
+    if (_bought >= _settings.Buy.size()) return false;
+    const double now = Engine::Time::TimeAsDouble();
+    if (_buyStarted < 0.0) _buyStarted = now;
+    const Purchase purchase = ParsePurchase(_settings.Buy[_bought]);
+    if (now - _buyStarted > BUY_TIMEOUT) {
+        Finish("the shop did not sell " + _settings.Buy[_bought]);
+        return true;
+    }
+    if (_menuPressTime >= 0.0 && now - _menuPressTime < MENU_PRESS_GAP) return true;
+    Engine::GameObject* object = Engine::GameObject::FindWithTag(Stage::TAG_GAME_CONTROLLER);
+    MenuController* menu = object ? object->GetComponent<MenuController>() : nullptr;
+    MenuInterfaceController* ui = menu ? menu->Interface() : nullptr;
+    MenuSection* section = ui ? ui->CurrentSection() : nullptr;
+    if (!menu || !ui || !section || !section->IsReady || menu->GoingOut()) return true;
+    const auto press = [this, now](ButtonBase* button, const std::string& what) {
+        if (!Usable(button)) return;
+        Engine::Log::Info("Autoplay: pressing {}", what);
+        button->Btn()->Press();
+        _menuPressTime = now;
+    };
+    if (menu->CurrentState == MenuState::main) {
+        if (menu->CurrentSubState == MenuSubState::splash) {
+            if (ui->MainPanel() && ui->MainPanel()->BigButton()) {
+                ui->MainPanel()->BigButton()->Press();
+                _menuPressTime = now;
+            }
+        } else if (ui->MainPanel()) {
+            press(ui->MainPanel()->Button(MenuState::style), "Style");
+        }
+        return true;
+    }
+    MenuSectionStyle* style = MenuSectionStyle::Instance();
+    if (menu->CurrentState != MenuState::style || !style) {
+        press(ui->BackButton(), "Back");
+        return true;
+    }
+    const Gamedata::GameData& catalog = menu->Catalog();
+    // Owned already when first seen: nothing to buy, and the run says so.
+    const auto owned = [this, &purchase](bool locked) {
+        if (locked) _buyingLocked = true;
+        if (!locked && !_buyingLocked) {
+            Finish("the " + purchase.Kind + " " + purchase.Id + " is owned already");
+            return true;
+        }
+        return false;
+    };
+    const auto done = [this, now, &purchase] {
+        _buyingLocked = false;
+        Engine::Log::Info("Autoplay: bought {} {}", purchase.Kind, purchase.Id);
+        _report.Bought.push_back(purchase.Kind + ":" + purchase.Id);
+        ++_bought;
+        _buyStarted = -1.0;
+        _menuPressTime = now;
+    };
+    // One step of buying `item` on `page`: the page, the item, its unlock panel, the buy button.
+    const auto buyOn = [&](MenuSubState page, StyleButton* item) {
+        if (!item) {
+            Finish("the shop has no " + purchase.Kind + " " + purchase.Id);
+            return;
+        }
+        if (menu->CurrentSubState != page) {
+            press(style->SideButton(page), "the shop's page");
+            return;
+        }
+        if (owned(item->IsLocked)) return;
+        if (!item->IsLocked) {
+            done();
+            return;
+        }
+        if (!item->IsSelected) press(item->Controller.Get(), purchase.Id);
+        else if (!item->IsToggled) press(item->ToggleButton(), "Unlock");
+        else press(item->UnlockButton(), "Buy");
+    };
+    if (purchase.Kind == "skin") {
+        const int index = IndexOf(catalog.Skins, purchase.Id);
+        buyOn(MenuSubState::skin, index < 0 ? nullptr : style->SkinButtonAt(index));
+    } else if (purchase.Kind == "instrument") {
+        // Another mariachi's instrument: that mariachi's card first, as a player would.
+        const std::string owner(Characters::OwnerOf(purchase.Id));
+        if (!owner.empty() && menu->Master() && menu->Master()->PlayerCharacterResource() != owner) {
+            int index = -1;
+            for (size_t i = 0; i < catalog.Characters.size(); ++i)
+                if (catalog.Characters[i] && Gamedata::EnumName(catalog.Characters[i]->Mariachi) == owner) index = static_cast<int>(i);
+            MariachiButton* card = index < 0 ? nullptr : style->MariachiButtonAt(index);
+            if (!card || card->GetIsLocked()) {
+                Finish("the instrument " + purchase.Id + " needs " + owner + ", who is not owned");
+                return true;
+            }
+            if (menu->CurrentSubState != MenuSubState::mariachi) press(style->SideButton(MenuSubState::mariachi), "the shop's page");
+            else press(card->Controller.Get(), owner);
+            return true;
+        }
+        InstrumentButton* found = nullptr;
+        for (int mariachi = 0; mariachi < static_cast<int>(catalog.Characters.size()) && !found; ++mariachi)
+            for (InstrumentButton* button : style->InstrumentButtons(mariachi))
+                if (button && button->InstrumentData && button->InstrumentData->Resource == purchase.Id) found = button;
+        buyOn(MenuSubState::instrument, found);
+    } else {
+        // Characters are named by their mariachi ("enrico").
+        int index = -1;
+        for (size_t i = 0; i < catalog.Characters.size(); ++i)
+            if (catalog.Characters[i] && Gamedata::EnumName(catalog.Characters[i]->Mariachi) == purchase.Id)
+                index = static_cast<int>(i);
+        MariachiButton* mariachi = index < 0 ? nullptr : style->MariachiButtonAt(index);
+        CharacterInfoController* info = style->MariachiInfo();
+        if (!mariachi || !info) {
+            Finish("the shop has no character " + purchase.Id);
+            return true;
+        }
+        if (menu->CurrentSubState != MenuSubState::mariachi) press(style->SideButton(MenuSubState::mariachi), "the shop's page");
+        else if (owned(mariachi->GetIsLocked())) return true;
+        else if (!mariachi->GetIsLocked()) done();
+        else if (!mariachi->IsSelected) press(mariachi->Controller.Get(), purchase.Id);
+        else if (!info->IsToggled) press(info->ToggleButton(), "Unlock");
+        else press(info->UnlockButton(), "Buy");
+    }
+    return true;
 }
 
 } // namespace ZP::Autoplay

@@ -93,6 +93,7 @@ std::string StageRunReport::ToJson() const
     json["wall_seconds"] = std::round(WallSeconds * 1000.0) / 1000.0;
     json["load_wall_seconds"] = std::round(LoadWallSeconds * 1000.0) / 1000.0;
     json["scenes"] = Scenes;
+    json["bought"] = Bought;
     json["achievements_unlocked"] = AchievementsUnlocked;
     json["shared_image"] = SharedImage ? nlohmann::json(*SharedImage) : nlohmann::json(nullptr);
     if (!GaveUp.empty()) json["gave_up"] = GaveUp;
@@ -234,6 +235,7 @@ void StageAutoplay::OnFrameStart()
         return;
     }
     if (!StageSceneActive()) {
+        if (_sawStage && _settings.Stage && _report.Finished && SceneActive(SCENE_MENU) && PilotShop()) return;
         // Left the stage (to the menu after the results, or anywhere else): the run is over.
         if (_sawStage && _settings.Stage) Finish(_report.Finished ? std::string() : "left the stage");
         else if (_settings.Stage && _launched && now > STAGE_LOAD_TIMEOUT) Finish("the stage did not load");

@@ -55,8 +55,10 @@ struct AutoplaySettings {
     bool QuitWhenDone = true;
     // A scene to go to once the boot has its music, instead of the menu (the credits).
     std::optional<int> StartScene;
-    // Reach Stage through the menu's own buttons: the splash, the stage list and its Go.
+    // Reach Stage through the menu's own buttons: the splash, the stage list and its Go; back
+    // in the menu, buy each of Buy ("skin:vintage") in the shop before the run ends.
     bool ViaMenu = false;
+    std::vector<std::string> Buy;
 };
 
 // What the run came to; printed as the summary.
@@ -94,6 +96,8 @@ struct StageRunReport {
     double LoadWallSeconds = 0.0;
     // The names of the scenes the run went through, in order.
     std::vector<std::string> Scenes;
+    // What the shop sold the bot ("skin:vintage"), in order (--buy).
+    std::vector<std::string> Bought;
     // Achievement ids unlocked during the run, in order.
     std::vector<std::string> AchievementsUnlocked;
     // The share card's picture as written; empty when none was.
@@ -132,6 +136,8 @@ private:
     void WatchCredits();
     // Through the menu to the stage: the splash, the stage list, the entry and its Go.
     void PilotMenu();
+    // Back from the stage: through the shop to each purchase; true while there is one to make.
+    bool PilotShop();
     void PlayStage(Stage::StageController& stage);
     void Steer(Player::PlayerCore& player);
     bool PressButton(const char* name);
@@ -152,6 +158,9 @@ private:
     bool _done = false;
     bool _sawStage = false;
     double _menuPressTime = -1.0;
+    size_t _bought = 0;
+    double _buyStarted = -1.0;
+    bool _buyingLocked = false;
     std::chrono::steady_clock::time_point _wallStart;
     std::optional<std::chrono::steady_clock::time_point> _playStart;
 

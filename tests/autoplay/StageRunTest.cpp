@@ -213,6 +213,32 @@ TEST(AutoplayCommandLine, ListsEveryStageOfBothSets)
     for (size_t i = 0; i < stages.size(); ++i) EXPECT_EQ(ids[i], stages[i].Id);
 }
 
+// The way a player goes: title screen, stage list, Go, the stage, back to the menu, and the
+// shop with the coins the stage brought in.
+TEST(AutoplayViaMenu, PlaysTheStageFromTheListAndBuysWithItsCoins)
+{
+    const ScratchDir scratch("zp-autoplay-menu");
+    const std::filesystem::path& dir = scratch.Path();
+    const GameRun run = RunGame("--headless --autoplay --via-menu --stage stage_01 --buy skin:vintage --data-dir " + dir.string());
+    ASSERT_EQ(run.ExitCode, 0) << run.Out << run.Err;
+    const auto summary = nlohmann::json::parse(run.Out, nullptr, false);
+    ASSERT_FALSE(summary.is_discarded()) << run.Out;
+    EXPECT_TRUE(summary["finished"].get<bool>());
+    EXPECT_EQ(summary["scenes"], nlohmann::json({"Boot", "MainMenu", "Stage", "MainMenu"}));
+    EXPECT_EQ(summary["bought"], nlohmann::json({"skin:vintage"}));
+    int banked = 0;
+    for (int doubled : summary["banked_doubled"].get<std::vector<int>>()) banked += doubled;
+    EXPECT_EQ(summary["wallet_after"].get<int>(), banked - 600); // the outfit's price
+    const GameRun saved = RunGame("save show --data-dir " + dir.string());
+    EXPECT_NE(saved.Out.find("{\"id\":\"vintage\",\"state\":0"), std::string::npos) << saved.Out;
+    EXPECT_NE(saved.Out.find("\"last_played\":\"stage_01\""), std::string::npos) << saved.Out;
+
+    // The same outfit again: owned, so nothing is sold and the run says so.
+    const GameRun again = RunGame("--headless --autoplay --via-menu --stage stage_01 --buy skin:vintage --data-dir " + dir.string());
+    EXPECT_NE(again.ExitCode, 0);
+    EXPECT_NE(again.Out.find("owned already"), std::string::npos) << again.Out;
+}
+
 TEST(AutoplayCommandLine, RefusesAnUnknownStageOrCharacter)
 {
     const ScratchDir scratch("zp-autoplay-errors");
