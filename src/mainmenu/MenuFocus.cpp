@@ -47,10 +47,16 @@ glm::vec2 ScreenCentre(const Engine::GameObject& object)
     return glm::vec2(corners[0] + corners[2]) * 0.5f;
 }
 
-void SetRing(Engine::UI::Button* button, bool on)
+// The menu's buttons have a focus ring; any other control (the drop-down) is tinted gold.
+void SetRing(Engine::UI::Selectable* control, bool on)
 {
-    if (!button) return;
-    if (auto* widget = button->GetGameObject().GetComponent<ButtonBase>()) widget->SetFocused(on);
+    if (!control) return;
+    if (auto* widget = control->GetGameObject().GetComponent<ButtonBase>()) {
+        widget->SetFocused(on);
+        return;
+    }
+    if (auto* image = control->GetGameObject().GetComponent<Engine::UI::Image>())
+        image->SetColor(on ? Engine::Color{1.0f, 0.86f, 0.35f, 1.0f} : Engine::Color::White());
 }
 
 } // namespace
@@ -58,10 +64,10 @@ void SetRing(Engine::UI::Button* button, bool on)
 std::vector<MenuFocus::Candidate> MenuFocus::Candidates() const
 {
     std::vector<Candidate> found;
-    for (Engine::UI::Button* button : GetGameObject().GetComponentsInChildren<Engine::UI::Button>()) {
-        if (!button->IsActiveAndEnabled() || !button->IsInteractable() || !Shown(button->GetGameObject())) continue;
-        // A full-screen button (the title screen's) is pressed by Return without a ring.
-        found.push_back({button, ScreenCentre(button->GetGameObject())});
+    for (Engine::UI::Selectable* control : GetGameObject().GetComponentsInChildren<Engine::UI::Selectable>()) {
+        const bool kind = dynamic_cast<Engine::UI::Button*>(control) || dynamic_cast<Engine::UI::Dropdown*>(control);
+        if (!kind || !control->IsActiveAndEnabled() || !control->IsInteractable() || !Shown(control->GetGameObject())) continue;
+        found.push_back({control, ScreenCentre(control->GetGameObject())});
     }
     return found;
 }
@@ -112,37 +118,47 @@ void MenuFocus::Update()
             if (Engine::UI::Button* big = menu->Interface()->MainPanel()->BigButton()) big->Press();
         return;
     }
-    Engine::UI::Button* target = _visible ? _focused.Get() : nullptr;
+    Engine::UI::Selectable* target = _visible ? _focused.Get() : nullptr;
     const std::vector<Candidate> candidates = Candidates();
     if (target) {
         bool stillThere = false;
-        for (const Candidate& c : candidates) stillThere |= c.Button == target;
+        for (const Candidate& c : candidates) stillThere |= c.Control == target;
         if (!stillThere) target = nullptr;
     }
-    // Nothing focused yet: the only button there is (the title screen), or show the focus first.
+    // Nothing focused yet: the only control there is, or show the focus first.
     if (!target) {
-        if (candidates.size() == 1) target = candidates.front().Button;
+        if (candidates.size() == 1) target = candidates.front().Control;
         else {
             Move({0, 0});
             return;
         }
     }
-    target->Press();
+    Activate(*target);
+}
+
+void MenuFocus::Activate(Engine::UI::Selectable& control)
+{
+    if (auto* button = dynamic_cast<Engine::UI::Button*>(&control)) {
+        button->Press();
+        return;
+    }
+    if (auto* dropdown = dynamic_cast<Engine::UI::Dropdown*>(&control); dropdown && !dropdown->Options.empty())
+        dropdown->SetValue((dropdown->Value() + 1) % static_cast<int>(dropdown->Options.size()));
 }
 
 void MenuFocus::Move(glm::vec2 direction)
 {
     const std::vector<Candidate> candidates = Candidates();
     if (candidates.empty()) return;
-    Engine::UI::Button* current = _visible ? _focused.Get() : nullptr;
+    Engine::UI::Selectable* current = _visible ? _focused.Get() : nullptr;
     std::optional<glm::vec2> from;
     for (const Candidate& c : candidates)
-        if (c.Button == current) from = c.Centre;
+        if (c.Control == current) from = c.Centre;
     if (!from || direction == glm::vec2(0.0f)) {
         // The first key shows the focus on the page's top-left button, where reading starts;
         // the menu's own buttons go before plain ones (the small logo).
         const auto widget = [&candidates](size_t i) {
-            return candidates[i].Button->GetGameObject().GetComponent<ButtonBase>() != nullptr;
+            return candidates[i].Control->GetGameObject().GetComponent<ButtonBase>() != nullptr;
         };
         size_t first = 0;
         for (size_t i = 1; i < candidates.size(); ++i) {
@@ -153,19 +169,19 @@ void MenuFocus::Move(glm::vec2 direction)
             }
             if (a.y > b.y + 1.0f || (std::abs(a.y - b.y) <= 1.0f && a.x < b.x)) first = i;
         }
-        Show(candidates[first].Button);
+        Show(candidates[first].Control);
         return;
     }
-    if (auto next = Nearest(candidates, *from, direction)) Show(candidates[*next].Button);
+    if (auto next = Nearest(candidates, *from, direction)) Show(candidates[*next].Control);
 }
 
-void MenuFocus::Show(Engine::UI::Button* button)
+void MenuFocus::Show(Engine::UI::Selectable* control)
 {
-    if (_focused.Get() != button) SetRing(_focused.Get(), false);
-    _focused = button;
+    if (_focused.Get() != control) SetRing(_focused.Get(), false);
+    _focused = control;
     _visible = true;
-    SetRing(button, true);
-    if (button) ScrollIntoView(*button);
+    SetRing(control, true);
+    if (control) ScrollIntoView(*control);
 }
 
 void MenuFocus::Hide()
@@ -174,7 +190,7 @@ void MenuFocus::Hide()
     _visible = false;
 }
 
-void MenuFocus::ScrollIntoView(Engine::UI::Button& button)
+void MenuFocus::ScrollIntoView(Engine::UI::Selectable& button)
 {
     Engine::UI::ScrollRect* scroll = nullptr;
     for (Engine::Transform* at = button.GetGameObject().GetTransform().Parent(); at && !scroll; at = at->Parent())

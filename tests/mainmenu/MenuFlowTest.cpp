@@ -6,6 +6,7 @@
 #include "core/Boot.h"
 #include "core/GameMaster.h"
 #include "core/GameUtilities.h"
+#include "language/LanguageManager.h"
 #include "mainmenu/MenuController.h"
 #include "mainmenu/MenuFocus.h"
 #include "mainmenu/MenuInterfaceController.h"
@@ -195,6 +196,42 @@ TEST_P(MenuByKeys, TheFirstStageStartsWithoutAPointer)
     Tap(pad, Key::Return, GamepadButton::A);
     EXPECT_TRUE(menu->GoingOut());
     EXPECT_EQ(GameUtilities::GetGameMaster().StageResource(), "stage_01");
+}
+
+TEST_P(MenuByKeys, TheLanguageChangesWithoutAPointer)
+{
+    using Engine::Input::GamepadButton;
+    using Engine::Input::Key;
+    const bool pad = GetParam();
+    if (pad) Engine::Input::Inject::GamepadAdded(0);
+    auto menu = Enter(true);
+    ASSERT_TRUE(menu);
+    auto* focus = menu->GetComponent<MenuFocus>();
+    Language::LanguageManager& language = Language::Manager();
+    ASSERT_TRUE(RunUntil([&language] { return language.LanguageCatalog && !language.LoadedLanguageAddress().empty(); }, 300));
+    const std::string before = language.LoadedLanguageAddress();
+    Tap(pad, Key::Return, GamepadButton::A);
+    ASSERT_TRUE(RunUntil([] { return Ui()->MainPanel()->IsReady; }, 120));
+    Seconds(0.8f);
+    // Info is the last of the four main buttons.
+    for (int i = 0; i < 4; ++i) Tap(pad, Key::Right, GamepadButton::DPadRight);
+    Tap(pad, Key::Return, GamepadButton::A);
+    ASSERT_EQ(menu->CurrentState, MenuState::info);
+    ASSERT_TRUE(RunUntil([] { return Ui()->CurrentSection()->IsReady; }, 240));
+    Seconds(0.6f);
+    // Down the side buttons to Language, which opens the selector beside it.
+    Engine::GameObject* languageButton = Engine::GameObject::Find("LanguageButton");
+    ASSERT_NE(languageButton, nullptr);
+    for (int step = 0; step < 5 && !(focus->Focused() && &focus->Focused()->GetGameObject() == languageButton); ++step)
+        Tap(pad, Key::Down, GamepadButton::DPadDown);
+    ASSERT_TRUE(focus->Focused() && &focus->Focused()->GetGameObject() == languageButton);
+    Tap(pad, Key::Return, GamepadButton::A);
+    Seconds(0.4f);
+    Tap(pad, Key::Right, GamepadButton::DPadRight);
+    ASSERT_NE(focus->Focused(), nullptr);
+    EXPECT_EQ(focus->Focused()->GetGameObject().Name(), "LanguageSelector");
+    Tap(pad, Key::Return, GamepadButton::A);
+    EXPECT_TRUE(RunUntil([&language, &before] { return language.LoadedLanguageAddress() != before; }, 300));
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, MenuByKeys, ::testing::Bool(),
