@@ -2,6 +2,8 @@
 // The layout every menu page shares, built by code: a section panel over the whole canvas
 // with its title at the top, localised labels, and a vertical scroll list.
 #include "platform/core/Color.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Transform.h"
 #include "platform/ui/TextLayout.h"
 
 #include <glm/vec2.hpp>
@@ -9,7 +11,6 @@
 #include <string>
 
 namespace Engine {
-class GameObject;
 namespace UI {
 class RectTransform;
 class Text;
@@ -25,6 +26,14 @@ inline constexpr Engine::Color GOLD{1.0f, 0.78f, 0.24f, 1.0f};
 inline constexpr const char* TITLE_FONT = "Rowdies-Regular";
 inline constexpr const char* TEXT_FONT = "Nunito-Bold";
 inline constexpr const char* BOLD_FONT = "Nunito-ExtraBold";
+
+// The component T of the part at `path` below `root` (a section finding what its template built).
+template <class T>
+Engine::Ref<T> PartAt(Engine::GameObject& root, const char* path)
+{
+    Engine::Transform* found = root.GetTransform().Find(path);
+    return found ? Engine::Ref<T>(found->GetGameObject().GetComponent<T>()) : Engine::Ref<T>();
+}
 
 // The panel of a section: the whole canvas (the section's own canvas group goes on it).
 Engine::GameObject& SectionPanel(Engine::GameObject& root);

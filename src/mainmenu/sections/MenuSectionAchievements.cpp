@@ -42,24 +42,17 @@ void BuildSection(Engine::GameObject& root)
 
 const StartupRegistration REGISTER_TEMPLATE{3, [] { Engine::Resources::RegisterBuilder(TEMPLATE_PATH, BuildSection); }};
 
-template <class T>
-Engine::Ref<T> Find(Engine::GameObject& root, const char* path)
-{
-    Engine::Transform* found = root.GetTransform().Find(path);
-    return found ? Engine::Ref<T>(found->GetGameObject().GetComponent<T>()) : Engine::Ref<T>();
-}
-
 } // namespace
 
 void MenuSectionAchievements::Awake()
 {
     Super::Awake();
     Engine::GameObject& root = GetGameObject();
-    if (!_achievementsContainer) _achievementsContainer = Find<Engine::UI::RectTransform>(root, "List/Scroll/Viewport/Content");
-    if (!_endlessWaves) _endlessWaves = Find<Language::ComplexTextItem>(root, "Scores/EndlessWaves");
-    if (!_endlessCoins) _endlessCoins = Find<Language::ComplexTextItem>(root, "Scores/EndlessCoins");
-    if (!_serenataWaves) _serenataWaves = Find<Language::ComplexTextItem>(root, "Scores/SerenataWaves");
-    if (!_serenataCoins) _serenataCoins = Find<Language::ComplexTextItem>(root, "Scores/SerenataCoins");
+    if (!_achievementsContainer) _achievementsContainer = Layout::PartAt<Engine::UI::RectTransform>(root, "List/Scroll/Viewport/Content");
+    if (!_endlessWaves) _endlessWaves = Layout::PartAt<Language::ComplexTextItem>(root, "Scores/EndlessWaves");
+    if (!_endlessCoins) _endlessCoins = Layout::PartAt<Language::ComplexTextItem>(root, "Scores/EndlessCoins");
+    if (!_serenataWaves) _serenataWaves = Layout::PartAt<Language::ComplexTextItem>(root, "Scores/SerenataWaves");
+    if (!_serenataCoins) _serenataCoins = Layout::PartAt<Language::ComplexTextItem>(root, "Scores/SerenataCoins");
 }
 
 void MenuSectionAchievements::Reflect(Engine::Reflector& r)

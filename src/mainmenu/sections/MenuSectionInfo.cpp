@@ -85,29 +85,22 @@ void BuildSection(Engine::GameObject& root)
 
 const StartupRegistration REGISTER_TEMPLATE{3, [] { Engine::Resources::RegisterBuilder(TEMPLATE_PATH, BuildSection); }};
 
-template <class T>
-Engine::Ref<T> Part(Engine::GameObject& root, const char* path)
-{
-    Engine::Transform* found = root.GetTransform().Find(path);
-    return found ? Engine::Ref<T>(found->GetGameObject().GetComponent<T>()) : Engine::Ref<T>();
-}
-
 } // namespace
 
 void MenuSectionInfo::Awake()
 {
     Super::Awake();
     Engine::GameObject& root = GetGameObject();
-    _sectionHeaderText = Part<Engine::UI::Text>(root, "Header");
-    _sidePanel = Part<Engine::UI::CanvasGroup>(root, "SidePanel");
-    _creditsBtn = Part<StrongButtonController>(root, "SidePanel/CreditsButton");
-    _howToPlayBtn = Part<StrongButtonController>(root, "SidePanel/HowToPlayButton");
-    _connectBtn = Part<StrongButtonController>(root, "SidePanel/LanguageButton");
-    _creditsContent = Part<Engine::UI::CanvasGroup>(root, "CreditsContent");
-    _howToPlayContent = Part<Engine::UI::CanvasGroup>(root, "HowToPlayContent");
-    _watchCreditsBtn = Part<ButtonController>(root, "CreditsContent/WatchCreditsButton");
+    _sectionHeaderText = Layout::PartAt<Engine::UI::Text>(root, "Header");
+    _sidePanel = Layout::PartAt<Engine::UI::CanvasGroup>(root, "SidePanel");
+    _creditsBtn = Layout::PartAt<StrongButtonController>(root, "SidePanel/CreditsButton");
+    _howToPlayBtn = Layout::PartAt<StrongButtonController>(root, "SidePanel/HowToPlayButton");
+    _connectBtn = Layout::PartAt<StrongButtonController>(root, "SidePanel/LanguageButton");
+    _creditsContent = Layout::PartAt<Engine::UI::CanvasGroup>(root, "CreditsContent");
+    _howToPlayContent = Layout::PartAt<Engine::UI::CanvasGroup>(root, "HowToPlayContent");
+    _watchCreditsBtn = Layout::PartAt<ButtonController>(root, "CreditsContent/WatchCreditsButton");
     if (Engine::Transform* notice = root.GetTransform().Find("CreditsContent/CreditsNotice")) _creditsMsg = &notice->GetGameObject();
-    _languageSelector = Part<DropdownController>(root, "LanguageSelector");
+    _languageSelector = Layout::PartAt<DropdownController>(root, "LanguageSelector");
     if (auto* side = _sidePanel.Get()) SetCanvasGroupAlpha(*side, 0.0f);
 }
 

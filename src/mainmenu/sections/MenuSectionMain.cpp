@@ -62,13 +62,6 @@ void BuildSection(Engine::GameObject& root)
 
 const StartupRegistration REGISTER_TEMPLATE{3, [] { Engine::Resources::RegisterBuilder(TEMPLATE_PATH, BuildSection); }};
 
-template <class T>
-Engine::Ref<T> Part(Engine::GameObject& root, const char* path)
-{
-    Engine::Transform* found = root.GetTransform().Find(path);
-    return found ? Engine::Ref<T>(found->GetGameObject().GetComponent<T>()) : Engine::Ref<T>();
-}
-
 void SetGroup(Engine::UI::CanvasGroup* group, float alpha, bool input)
 {
     if (!group) return;
@@ -83,13 +76,13 @@ void MenuSectionMain::Awake()
 {
     Super::Awake();
     Engine::GameObject& root = GetGameObject();
-    _logoBig = Part<Engine::UI::CanvasGroup>(root, "LogoBig");
-    _bigButton = Part<Engine::UI::CanvasGroup>(root, "BigButton");
-    _bigButtonPress = Part<Engine::UI::Button>(root, "BigButton");
-    _logoSmall = Part<Engine::UI::RectTransform>(root, "LogoSmall");
-    _logoSmallImage = Part<Engine::UI::CanvasGroup>(root, "LogoSmall");
-    _logoSmallButton = Part<Engine::UI::Button>(root, "LogoSmall");
-    for (int i = 0; i < 4; ++i) _buttons[i] = Part<StrongButtonController>(root, BUTTON_NAMES[i]);
+    _logoBig = Layout::PartAt<Engine::UI::CanvasGroup>(root, "LogoBig");
+    _bigButton = Layout::PartAt<Engine::UI::CanvasGroup>(root, "BigButton");
+    _bigButtonPress = Layout::PartAt<Engine::UI::Button>(root, "BigButton");
+    _logoSmall = Layout::PartAt<Engine::UI::RectTransform>(root, "LogoSmall");
+    _logoSmallImage = Layout::PartAt<Engine::UI::CanvasGroup>(root, "LogoSmall");
+    _logoSmallButton = Layout::PartAt<Engine::UI::Button>(root, "LogoSmall");
+    for (int i = 0; i < 4; ++i) _buttons[i] = Layout::PartAt<StrongButtonController>(root, BUTTON_NAMES[i]);
 }
 
 void MenuSectionMain::Start()
