@@ -57,20 +57,26 @@ public:
     std::vector<Engine::Transform*> ForegroundTiles() const { return Tiles(_foreground); }
     std::vector<Engine::Transform*> BackgroundTiles() const { return Tiles(_background); }
 
-private:
+    // Lane helpers, shared with the serenata's backdrop. A lane is its tiles, left to right.
     using Lane = std::vector<Engine::Ref<Engine::Transform>>;
-
+    // The tile's spacing (its mesh's x size times the root's x scale, less `overlap`); 0, and a
+    // log line, when there is no template or it has no width.
     static float TileWidth(const Engine::GameObject* tile, const char* layer, float overlap);
     static std::vector<Engine::Transform*> Tiles(const Lane& lane);
-    void BuildLane(Lane& lane, const Engine::GameObject* tile, float width, float z, const char* name);
     static void DestroyLane(Lane& lane);
+    // Moves the lane `offset` left, each tile one width right of the one before.
+    static void Drift(Lane& lane, float width, float offset);
+    // Moves end tiles across until the lane covers its centre again (bounded by the jump);
+    // `deltaX` > 0 is a lane drifting left. A lane of no width never wraps.
+    static void Wrap(Lane& lane, float width, float halvedWidth, float deltaX, float multiplier);
+
+private:
+    void BuildLane(Lane& lane, const Engine::GameObject* tile, float width, float z, const char* name);
     glm::vec3 CameraPosition() const;
     Engine::Transform* CameraParent() const;
     float NextHeight(float current);
     float RunnerVerticalSpeed() const;
     bool FollowsRunner();
-    static void Drift(Lane& lane, float width, float offset);
-    static void Wrap(Lane& lane, float width, float halvedWidth, float deltaX, float multiplier);
 
     bool _isMoving = false;
     Engine::Ref<Engine::GameObject> _fg;

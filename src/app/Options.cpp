@@ -58,7 +58,7 @@ ParseResult ParseOptions(int argc, const char* const* argv, std::ostream& out, s
     app.add_option("--scene", o.Scene, "Go to this scene after the boot: credits, menu or stage (with --stage)")
         ->type_name("NAME")
         ->check(CLI::IsMember({"credits", "menu", "stage"}));
-    app.add_option("--character", o.Character, "Play --stage with this mariachi (tito, enrico, pedro, juanito, lupita, chucho)")
+    app.add_option("--character", o.Character, "Play --stage or the serenata with this mariachi (tito, enrico, pedro, juanito, lupita, chucho)")
         ->type_name("NAME");
     app.add_option("--summary", o.Summary, "With --autoplay, also write the JSON summary of the run to FILE")->type_name("FILE");
     app.add_option("--max-attempts", o.MaxAttempts, "With --autoplay, give up a stage after N attempts")
@@ -89,6 +89,16 @@ ParseResult ParseOptions(int argc, const char* const* argv, std::ostream& out, s
         ->check([](const std::string& text) -> std::string {
             return Engine::LocalClock::Parse(text) ? std::string() : "expected a time of day as HH:MM, 00:00 to 23:59";
         });
+
+    app.add_option("--mode", o.Mode, "Go to this mode after the boot: stage (with --stage) or serenata")
+        ->type_name("MODE")
+        ->check(CLI::IsMember({"stage", "serenata"}));
+    auto* waves = app.add_option("--waves", o.Waves, "With --autoplay --mode serenata, win N waves, then miss on purpose")
+                      ->type_name("N")
+                      ->check(CLI::Range(0, 100000));
+    auto* then = app.add_option("--then", o.Then, "With --autoplay --mode serenata, press this on the results: exit or retry")
+                     ->type_name("WHAT")
+                     ->check(CLI::IsMember({"exit", "retry"}));
 
     auto* stages = app.add_subcommand("stages", "List the stages: set, index, resource id and title, one per line");
     stages->fallthrough();
@@ -126,6 +136,14 @@ ParseResult ParseOptions(int argc, const char* const* argv, std::ostream& out, s
         result.ExitCode = 2;
     } else if (!result.ExitCode && o.ViaMenu && o.Character) {
         err << "zapatilo: --via-menu plays the mariachi chosen in the menu; leave out --character\n";
+        result.ExitCode = 2;
+    }
+    const bool serenata = o.Mode == "serenata";
+    if (!result.ExitCode && serenata && (o.Stage || o.Scene || o.ViaMenu)) {
+        err << "zapatilo: --mode serenata starts the serenata; it cannot be combined with --stage, --scene or --via-menu\n";
+        result.ExitCode = 2;
+    } else if (!result.ExitCode && (waves->count() > 0 || then->count() > 0) && !(serenata && o.Autoplay)) {
+        err << "zapatilo: --waves and --then are for the serenata bot: add --autoplay --mode serenata\n";
         result.ExitCode = 2;
     }
     o.SaveShow = show->parsed();

@@ -50,6 +50,12 @@ struct Options {
     bool ViaMenu = false;
     // With ViaMenu: back in the menu after the stage, buy these in the shop, "kind:id".
     std::vector<std::string> Buy;
+    // "stage" (the default) or "serenata": the mode the game goes to after the boot.
+    std::string Mode = "stage";
+    // With Mode "serenata" and Autoplay: waves the bot wins before missing on purpose, and what
+    // it presses on the results ("exit" or "retry").
+    int Waves = 3;
+    std::string Then = "exit";
     // The local time of day the menu's lighting follows, "HH:MM".
     std::optional<std::string> Clock;
 };

@@ -1,5 +1,6 @@
 // The game's entry point: reads the command line, starts the services and runs the frame loop.
 #include "app/Options.h"
+#include "autoplay/SerenataAutoplay.h"
 #include "autoplay/StageAutoplay.h"
 #include "autoplay/StageLaunch.h"
 #include "core/Boot.h"
@@ -114,6 +115,27 @@ std::optional<ZP::Autoplay::AutoplaySettings> AutoplayFromOptions(const ZP::App:
     return settings;
 }
 
+std::optional<ZP::Autoplay::SerenataSettings> SerenataFromOptions(const ZP::App::Options& options)
+{
+    ZP::Autoplay::SerenataSettings settings;
+    if (options.Character) {
+        ZP::Gamedata::Mariachi mariachi{};
+        if (!ZP::Gamedata::EnumFromName(*options.Character, mariachi)) {
+            std::cerr << "zapatilo: unknown character '" << *options.Character
+                      << "' (tito, enrico, pedro, juanito, lupita or chucho)\n";
+            return std::nullopt;
+        }
+        settings.Character = mariachi;
+    }
+    settings.Play = options.Autoplay;
+    settings.Waves = options.Waves;
+    settings.Then = options.Then;
+    settings.SummaryFile = options.Summary;
+    settings.MaxGameSeconds = options.MaxGameSeconds;
+    settings.QuitWhenDone = options.Autoplay;
+    return settings;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -135,7 +157,12 @@ int main(int argc, char** argv)
         return 0;
     }
     std::unique_ptr<ZP::Autoplay::StageAutoplay> autoplay;
-    if (options.Autoplay || options.Stage || options.Scene) {
+    std::unique_ptr<ZP::Autoplay::SerenataAutoplay> serenata;
+    if (options.Mode == "serenata") {
+        auto settings = SerenataFromOptions(options);
+        if (!settings) return 2;
+        serenata = std::make_unique<ZP::Autoplay::SerenataAutoplay>(std::move(*settings));
+    } else if (options.Autoplay || options.Stage || options.Scene) {
         auto settings = AutoplayFromOptions(options);
         if (!settings) return 2;
         autoplay = std::make_unique<ZP::Autoplay::StageAutoplay>(std::move(*settings));
@@ -185,11 +212,14 @@ int main(int argc, char** argv)
     const bool botRun = autoplay && options.Autoplay && BotAnswersForTheRun(options);
     if (botRun && !autoplay->Done())
         autoplay->Finish(options.Stage ? "the game ended before the stage did" : "the game ended before the credits did");
-    const int exitCode = botRun ? autoplay->ExitCode() : 0;
+    const bool serenataRun = serenata && options.Autoplay;
+    if (serenataRun && !serenata->Done()) serenata->Finish("the game ended before the serenata did");
+    const int exitCode = botRun ? autoplay->ExitCode() : serenataRun ? serenata->ExitCode() : 0;
     Engine::Audio::StopAudio();
     Engine::Assets::Loader().Shutdown();
     Engine::Runtime::Get().Reset();
     autoplay.reset();
+    serenata.reset();
     Engine::Video::StopVideo();
     return exitCode;
 }

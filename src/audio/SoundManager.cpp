@@ -1,9 +1,23 @@
 #include "audio/SoundManager.h"
 
+#include "platform/assets/RemoteAssets.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 
 namespace ZP::Audio {
+
+namespace {
+
+// The sound manager's clip fields and the content keys of their sounds.
+constexpr std::pair<const char*, const char*> SOUND_CLIPS[] = {
+    {"_intro", "sfx_intro"},         {"_pickup", "sfx_pickup"},   {"_jump", "sfx_jump"},
+    {"_trampoline", "sfx_trampoline"}, {"_landing", "sfx_landing"}, {"_dead", "sfx_dead"},
+    {"_fall", "sfx_fall"},           {"_mistake", "sfx_mistake"}, {"_bellRing", "sfx_bell"},
+    {"_checkPoint", "sfx_checkpoint"}, {"_perfect", "sfx_perfect"}, {"_water", "sfx_water"},
+};
+constexpr const char* STEP_SOUNDS[] = {"sfx_step_0", "sfx_step_1", "sfx_step_2", "sfx_step_3"};
+
+} // namespace
 
 Engine::Audio::AudioSource& SoundManager::SoundSource()
 {
@@ -74,6 +88,29 @@ bool SoundManager::AssignClip(std::string_view field, ClipPtr clip)
 }
 
 void SoundManager::AssignSteps(std::vector<ClipPtr> steps) { _steps = std::move(steps); }
+
+
+void SoundManager::LoadClips()
+{
+    Engine::Ref<SoundManager> target(this);
+    for (auto [field, key] : SOUND_CLIPS)
+        Engine::Assets::Loader().LoadAsset(key, [target, field](const Engine::Assets::AssetRequest& request) {
+            if (!target) return;
+            if (request.Succeeded()) target->AssignClip(field, request.As<Engine::Audio::AudioClip>());
+            else Engine::Log::Error("SoundManager: \"{}\" failed: {}", request.Key(), request.Error());
+        });
+    auto steps = std::make_shared<std::vector<ClipPtr>>(std::size(STEP_SOUNDS));
+    auto pending = std::make_shared<size_t>(std::size(STEP_SOUNDS));
+    for (size_t i = 0; i < std::size(STEP_SOUNDS); ++i)
+        Engine::Assets::Loader().LoadAsset(STEP_SOUNDS[i], [target, steps, pending, i](const Engine::Assets::AssetRequest& request) {
+            if (request.Succeeded()) (*steps)[i] = request.As<Engine::Audio::AudioClip>();
+            if (--*pending > 0 || !target) return;
+            std::vector<ClipPtr> loaded;
+            for (auto& clip : *steps)
+                if (clip) loaded.push_back(clip);
+            target->AssignSteps(std::move(loaded));
+        });
+}
 
 } // namespace ZP::Audio
 

@@ -43,6 +43,8 @@ public:
     // ("_intro", "_jump", ...). False, and a log line, for a name that is not a clip field.
     bool AssignClip(std::string_view field, ClipPtr clip);
     void AssignSteps(std::vector<ClipPtr> steps);
+    // Fetches the game's effect clips from the remote-asset loader and assigns each on arrival.
+    void LoadClips();
 
 private:
     void PlayOnce(const ClipPtr& clip);

@@ -77,6 +77,7 @@ void RegisterScenes()
     Engine::SceneManager::RegisterScene(SCENE_BOOT, "Boot", ScenePrefab("boot.json"));
     Engine::SceneManager::RegisterScene(SCENE_MENU, "MainMenu", ScenePrefab("menu.json"));
     Engine::SceneManager::RegisterScene(SCENE_STAGE, "Stage", ScenePrefab("stage.json"));
+    Engine::SceneManager::RegisterScene(SCENE_SERENATA, "Serenata", ScenePrefab("serenata.json"));
     Engine::SceneManager::RegisterScene(SCENE_CREDITS, "Credits", ScenePrefab("credits.json"));
     Engine::SceneManager::RegisterScene(SCENE_SHARE_LIGHTING, "ShareLighting", ScenePrefab("share_lighting.json"));
 }

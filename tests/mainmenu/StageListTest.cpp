@@ -301,7 +301,7 @@ TEST_F(StageListTest, TwoQuickPressesStartOneSceneLoad)
     EXPECT_TRUE(Master().TransitionCanvas);
 }
 
-TEST_F(StageListTest, TheWaveModesShowTheirScoresLockedAndStartNothing)
+TEST_F(StageListTest, TheEndlessModeShowsItsScoresLockedAndStartsNothingWhileTheSerenataPlays)
 {
     Language::LanguageManager& language = Language::Manager();
     language.SetLanguage("LANG_EN", false);
@@ -311,14 +311,14 @@ TEST_F(StageListTest, TheWaveModesShowTheirScoresLockedAndStartNothing)
 
     auto* endless = static_cast<StageSerenataButton*>(Entry("stage_button_endless"));
     auto* serenata = static_cast<StageSerenataButton*>(Entry("stage_button_serenata"));
-    for (StageSerenataButton* mode : {endless, serenata}) {
-        SCOPED_TRACE(mode->GetGameObject().Name());
-        EXPECT_TRUE(mode->IsLocked);
-        EXPECT_EQ(mode->ActionButton(), mode->UnlockButton());
-        EXPECT_FALSE(mode->GoButton()->GetGameObject().ActiveSelf());
-        ASSERT_NE(mode->ComingSoon(), nullptr);
-        EXPECT_TRUE(mode->ComingSoon()->ActiveSelf());
-    }
+    EXPECT_TRUE(endless->IsLocked);
+    EXPECT_EQ(endless->ActionButton(), endless->UnlockButton());
+    EXPECT_FALSE(endless->GoButton()->GetGameObject().ActiveSelf());
+    ASSERT_NE(endless->ComingSoon(), nullptr);
+    EXPECT_TRUE(endless->ComingSoon()->ActiveSelf());
+    EXPECT_FALSE(serenata->IsLocked);
+    ASSERT_NE(serenata->ComingSoon(), nullptr);
+    EXPECT_FALSE(serenata->ComingSoon()->ActiveSelf());
     EXPECT_FALSE(endless->Controller()->HasExclamationMark()) << "the endless mode has been played";
     EXPECT_TRUE(serenata->Controller()->HasExclamationMark());
     const auto* wave = endless->HiWave()->GetComponent<Engine::UI::Text>();
@@ -340,6 +340,13 @@ TEST_F(StageListTest, TheWaveModesShowTheirScoresLockedAndStartNothing)
     EXPECT_TRUE(section.AcceptsInput());
     EXPECT_FALSE(Master().TransitionCanvas);
     EXPECT_EQ(Master().StageResource(), "endless");
+
+    Press(serenata->Controller());
+    RunSeconds(0.4);
+    section.GoToStage(false);
+    Frames(1);
+    EXPECT_TRUE(Master().TransitionCanvas) << "the serenata entry starts its scene";
+    EXPECT_EQ(Master().StageResource(), "serenata");
 }
 
 // The list drawn for real at three screen shapes, for a player half-way through: completed and

@@ -147,19 +147,9 @@ void PlayerVisuals::LoadInstrument(const std::string& assetPath)
     if (!instrument) return;
     DestroyObject(_instrument);
     DestroyObject(_offhand);
-    Engine::GameObject* held = Engine::Instantiate(*instrument, holder);
-    held->GetTransform().SetLocalPosition(asset->InstrumentOffset);
-    held->GetTransform().SetLocalEulerAngles(asset->InstrumentRotation);
-    _instrument.Reset(held);
-
-    auto* info = held->GetComponent<InstrumentAsset>();
-    Engine::GameObject* offhand = info ? info->offHand.Get() : nullptr;
-    Engine::Transform* offhandHolder = asset->OffhandHolder.Get();
-    if (!offhand || !offhandHolder) return;
-    Engine::GameObject* piece = Engine::Instantiate(*offhand, offhandHolder);
-    piece->GetTransform().SetLocalPosition(asset->OffhandOffset);
-    piece->GetTransform().SetLocalEulerAngles(asset->OffhandRotation);
-    _offhand.Reset(piece);
+    HeldInstrument held = HoldInstrument(*asset, *instrument);
+    _instrument.Reset(held.Instrument);
+    _offhand.Reset(held.Offhand);
 }
 
 Engine::GameObject* PlayerVisuals::Fling(const Engine::GameObject& original, const Engine::GameObject& at,

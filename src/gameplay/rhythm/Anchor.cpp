@@ -63,7 +63,7 @@ void AnchorSerenata::UpdateAnchor(float deltaTime)
 {
     if (!_serenata) return;
     if (!IsMoving) {
-        if (_serenata->WaveTimer() >= _time) Begin();
+        if (_serenata->WaveClock() >= _time) Begin();
         return;
     }
     if (_serenata->SerenataMusicPlaying()) Fall(deltaTime);

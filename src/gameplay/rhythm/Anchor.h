@@ -54,7 +54,7 @@ protected:
 class ISerenataClock {
 public:
     virtual ~ISerenataClock() = default;
-    virtual float WaveTimer() const = 0;
+    virtual float WaveClock() const = 0;
     virtual bool SerenataMusicPlaying() const = 0;
 };
 

@@ -140,9 +140,23 @@ float RhythmBase::GetLaneDistance(Engine::UI::RectTransform& lane, float noteSiz
 
 void RhythmBase::SetNotes(const Audio::NoteLanes& notes)
 {
+    ClearNotes();
     _notes = notes;
     _notesCreated = false;
     if (_lanesReady) CreateNotes();
+}
+
+void RhythmBase::ClearNotes()
+{
+    if (Engine::UI::RectTransform* spawner = _noteSpawner.Get()) {
+        const std::vector<Engine::Transform*> children = spawner->GetTransform().Children();
+        for (Engine::Transform* child : children)
+            if (!child->GetGameObject().IsDestroying()) Engine::Destroy(child->GetGameObject());
+    }
+    for (auto& pending : _pending) pending.clear();
+    for (auto& holders : _holders) holders.clear();
+    _totalHits = 0;
+    _notesCreated = false;
 }
 
 void RhythmBase::CreateNotes()

@@ -45,9 +45,13 @@ public:
     Engine::Ref<Stage::StageController> Stage;
     float NoteOffsetTimer = 0.0f;
 
-    // The beat map's notes, lanes a to d. The note objects are made once the lanes are known
-    // (on the first frame), or at once when they already are.
+    // The beat map's notes, lanes a to d, in place of any earlier ones (see ClearNotes). The
+    // note objects are made once the lanes are known (on the first frame), or at once when they
+    // already are.
     void SetNotes(const Audio::NoteLanes& notes);
+    // Destroys everything under the note spawner and forgets the pending notes, the held lanes
+    // and the hit total, so a new set of notes starts clean.
+    void ClearNotes();
     const Audio::NoteLanes& Notes() const { return _notes; }
     void SetNoteDuration(float offset) { _noteOffset = offset; }
     // Seconds a note takes from the spawn line to the hit line.

@@ -90,6 +90,25 @@ void RhythmButtonFx::DisableFx()
     SetEnabled(false);
 }
 
+void RhythmButtonFx::EnableFx()
+{
+    Prepare();
+    for (Engine::UI::Image* image : {_frontFx.Get(), _backFx.Get(), _backgroundFx.Get()})
+        if (image) {
+            Engine::Tween::Cancel(*image);
+            image->SetColor(image->GetColor().WithAlpha(0.0f));
+            image->GetGameObject().SetActive(true);
+        }
+    if (Engine::UI::RectTransform* inner = _innerWrapper.Get()) {
+        Engine::Tween::Cancel(*inner);
+        inner->AnchoredPosition.y = 0.0f;
+    }
+    _index = 0;
+    _timer = 0.0f;
+    ShowFrame();
+    SetEnabled(true);
+}
+
 void RhythmButtonFx::Update()
 {
     if (!_animating) return;

@@ -1,7 +1,8 @@
 #pragma once
 // The press effect of a lane button: while the lane is held the button sinks, a glow fades in
 // behind it and two sprite animations play in front of and behind it; the release brings it
-// back. The HUD switches it off for a button it sends off screen.
+// back. The HUD switches it off for a button it sends off screen, and on again when the
+// button comes back (the serenata shows its panel once a wave).
 #include "platform/scene/Component.h"
 #include "platform/tween/Tween.h"
 
@@ -23,6 +24,8 @@ public:
     void StartFx();
     void StopFx();
     void DisableFx();
+    // Undoes DisableFx: the effect images back, clear, with the button at rest.
+    void EnableFx();
 
     bool Animating() const { return _animating; }
     int Frame() const { return _index; }

@@ -78,38 +78,9 @@ Engine::GameObject* FindTagged(Engine::GameObject& root, std::string_view tag)
     return nullptr;
 }
 
-// The sound manager's clip fields and the content keys of their sounds.
-constexpr std::pair<const char*, const char*> SOUND_CLIPS[] = {
-    {"_intro", "sfx_intro"},         {"_pickup", "sfx_pickup"},   {"_jump", "sfx_jump"},
-    {"_trampoline", "sfx_trampoline"}, {"_landing", "sfx_landing"}, {"_dead", "sfx_dead"},
-    {"_fall", "sfx_fall"},           {"_mistake", "sfx_mistake"}, {"_bellRing", "sfx_bell"},
-    {"_checkPoint", "sfx_checkpoint"}, {"_perfect", "sfx_perfect"}, {"_water", "sfx_water"},
-};
-constexpr const char* STEP_SOUNDS[] = {"sfx_step_0", "sfx_step_1", "sfx_step_2", "sfx_step_3"};
 // The share card a stage scene gets when it has none of its own.
 constexpr const char* SHARE_SCREEN_RESOURCE = "UI/ShareScreen";
 
-void LoadSoundClips(Audio::SoundManager& sound)
-{
-    Engine::Ref<Audio::SoundManager> target(sound);
-    for (auto [field, key] : SOUND_CLIPS)
-        Engine::Assets::Loader().LoadAsset(key, [target, field](const Engine::Assets::AssetRequest& request) {
-            if (!target) return;
-            if (request.Succeeded()) target->AssignClip(field, request.As<Engine::Audio::AudioClip>());
-            else Engine::Log::Error("SoundManager: \"{}\" failed: {}", request.Key(), request.Error());
-        });
-    auto steps = std::make_shared<std::vector<Audio::SoundManager::ClipPtr>>(std::size(STEP_SOUNDS));
-    auto pending = std::make_shared<size_t>(std::size(STEP_SOUNDS));
-    for (size_t i = 0; i < std::size(STEP_SOUNDS); ++i)
-        Engine::Assets::Loader().LoadAsset(STEP_SOUNDS[i], [target, steps, pending, i](const Engine::Assets::AssetRequest& request) {
-            if (request.Succeeded()) (*steps)[i] = request.As<Engine::Audio::AudioClip>();
-            if (--*pending > 0 || !target) return;
-            std::vector<Audio::SoundManager::ClipPtr> loaded;
-            for (auto& clip : *steps)
-                if (clip) loaded.push_back(clip);
-            target->AssignSteps(std::move(loaded));
-        });
-}
 
 } // namespace
 
@@ -143,7 +114,7 @@ void StageController::Awake()
     MemCleaner = GetComponent<PerformanceController>();
     _preFlight = GetComponent<PreFlight>();
     if (!_achievementManager) _achievementManager = GetComponent<Achievements::AchievementManager>();
-    if (Audio::SoundManager* sound = Sound.Get()) LoadSoundClips(*sound);
+    if (Audio::SoundManager* sound = Sound.Get()) sound->LoadClips();
     Master->ShowIntro = false;
     if (IStageUI* ui = UI.Get()) ui->SetEnabled(false);
 }

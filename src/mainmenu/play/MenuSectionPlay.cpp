@@ -294,7 +294,7 @@ void MenuSectionPlay::GoToStage(bool jumpToSerenata)
     if (_startRequested || !button || !main) return;
     const StageType type = button->StageType;
     const bool waveMode = type == StageType::endless || type == StageType::serenata;
-    if (waveMode && !WAVE_MODES_PLAYABLE) {
+    if (waveMode && !ModePlayable(type)) {
         Engine::Log::Info("The {} mode is not playable yet; nothing started", type == StageType::endless ? "endless" : "serenata");
         return;
     }

@@ -28,9 +28,9 @@ class StageButton;
 class StageComplexButton;
 class StageSerenataButton;
 
-// The serenata and endless scenes are not built yet: their entries show locked with a
-// "coming soon" notice and never start a scene. Flip this once both scenes exist.
-inline constexpr bool WAVE_MODES_PLAYABLE = false;
+// A mode whose scene is not built yet shows its entry locked with a "coming soon" notice and
+// never starts a scene: the endless one, until its scene exists.
+constexpr bool ModePlayable(ZP::StageType type) { return type != ZP::StageType::endless; }
 
 // Fixed spacing of the list, in canvas units.
 inline constexpr float STAGE_LIST_GAP = 38.0f;

@@ -32,14 +32,14 @@ void StageSerenataButton::SetParts(Language::ComplexTextItem* hiWave, Language::
 
 bool StageSerenataButton::IsEntryLocked(const Gamedata::DataStageItem* data) const
 {
-    return !WAVE_MODES_PLAYABLE || StageButton::IsEntryLocked(data);
+    return !ModePlayable(StageType) || StageButton::IsEntryLocked(data);
 }
 
 void StageSerenataButton::StartUp(MenuSectionPlay& sectionPlay, const Gamedata::DataStageItem* data,
                                   ZP::StageType stageType, int index)
 {
     StageButton::StartUp(sectionPlay, data, stageType, index);
-    if (Engine::GameObject* notice = _comingSoon.Get()) notice->SetActive(!WAVE_MODES_PLAYABLE);
+    if (Engine::GameObject* notice = _comingSoon.Get()) notice->SetActive(!ModePlayable(stageType));
 }
 
 std::string StageSerenataButton::ColoredValue(const std::string& hexColor, int32_t value)

@@ -47,13 +47,18 @@ void HudCounters::Find(const HudParts& parts, Engine::Color increaseColor, Engin
     _hudPerformance = parts.Rect("Top/Performance");
     _performanceRun = parts.Get<Engine::UI::CanvasGroup>("Top/Performance/Run");
     _runTotalNotes = parts.Get<Engine::UI::Text>("Top/Performance/Run/NotesText");
+    _stageProgress = parts.Get<Engine::UI::Slider>("Top/Progress");
+    _progressBarColoredFill = parts.Get<Engine::UI::Image>("Top/Progress/FillArea/Fill");
+    FindCoins(parts, increaseColor, decreaseColor);
+}
+
+void HudCounters::FindCoins(const HudParts& parts, Engine::Color increaseColor, Engine::Color decreaseColor)
+{
     _hudNewCoins = parts.Rect("Top/NewCoins");
     _newCoinsText = parts.Get<Engine::UI::Text>("Top/NewCoins/NewCoinsText");
     _hudTotalCoins = parts.Rect("Top/TotalCoins");
     if (Engine::GameObject* bag = parts.Part("Top/TotalCoins/CoinBag")) _totalCoinsIcon = bag->GetTransform();
     _totalCoinsText = parts.Get<Engine::UI::Text>("Top/TotalCoins/TotalCoinsText");
-    _stageProgress = parts.Get<Engine::UI::Slider>("Top/Progress");
-    _progressBarColoredFill = parts.Get<Engine::UI::Image>("Top/Progress/FillArea/Fill");
     _floatingTexts = parts.Part("FloatingTexts");
 
     _newCoinsFx = Gameplay::CoinCounterFx(_newCoinsText.Get(), increaseColor, decreaseColor);
@@ -173,15 +178,17 @@ void HudCounters::FloatText(const std::string& text, glm::vec2 localPosition, fl
 glm::vec2 HudCounters::CreateGainCoinsText(int val, glm::vec2 screenPosition, bool isJumping, bool finishLineReached,
                                            bool notesScrolling)
 {
+    if (finishLineReached) return FloatGainText(val, screenPosition, notesScrolling ? 40.0f : 25.0f, !notesScrolling);
+    return FloatGainText(val, screenPosition, isJumping ? 110.0f : 50.0f, false);
+}
+
+glm::vec2 HudCounters::FloatGainText(int val, glm::vec2 screenPosition, float lift, bool setAside)
+{
     auto* rect = RectOf(_floatingTexts.Get());
     if (!rect) return screenPosition;
     glm::vec2 local = rect->ScreenPointToLocal(screenPosition).value_or(glm::vec2(0.0f));
-    if (finishLineReached) {
-        local.y += notesScrolling ? 40.0f : 25.0f;
-        if (!notesScrolling) local = glm::vec2(-400.0f, std::min(local.y, 400.0f));
-    } else {
-        local.y += isJumping ? 110.0f : 50.0f;
-    }
+    local.y += lift;
+    if (setAside) local = glm::vec2(-400.0f, std::min(local.y, 400.0f));
     FloatText("+" + std::to_string(val), local, 100.0f);
     return glm::vec2(rect->GetTransform().TransformPoint(glm::vec3(local, 0.0f)));
 }

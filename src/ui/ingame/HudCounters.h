@@ -35,6 +35,8 @@ class HudParts;
 class HudCounters {
 public:
     void Find(const HudParts& parts, Engine::Color increaseColor, Engine::Color decreaseColor);
+    // Only the two coin boxes and the floating texts: for a HUD without notes or progress bar.
+    void FindCoins(const HudParts& parts, Engine::Color increaseColor, Engine::Color decreaseColor);
     // Before the first frame: the wallet waits above the screen.
     void Start();
     // The coins as they stand, and the progress bar in the mariachi's colour.
@@ -58,6 +60,9 @@ public:
     // returns the world point the text starts from.
     glm::vec2 CreateGainCoinsText(int val, glm::vec2 screenPosition, bool isJumping, bool finishLineReached,
                                   bool notesScrolling);
+    // "+val" `lift` units over a screen point, or, `setAside`, moved to the left at most 400
+    // units high; rises 100 units. Returns the world point the text starts from.
+    glm::vec2 FloatGainText(int val, glm::vec2 screenPosition, float lift, bool setAside);
     // "+val" rising beside the stage coins.
     void CreateBottomGainCoins(int val);
     // At the results: the notes and stage coins boxes rise out of the screen.
@@ -67,6 +72,7 @@ public:
     Engine::UI::CanvasGroup* RunNotesGroup() const { return _performanceRun.Get(); }
     Engine::UI::RectTransform* StageCoinsBox() const { return _hudNewCoins.Get(); }
     Engine::UI::RectTransform* WalletBox() const { return _hudTotalCoins.Get(); }
+    const Gameplay::CoinCounterFx& StageCoinsCounter() const { return _newCoinsFx; }
     Engine::UI::Slider* ProgressBar() const { return _stageProgress.Get(); }
     const Gameplay::CoinCounterFx& TotalCoinsCounter() const { return _totalCoinsFx; }
 

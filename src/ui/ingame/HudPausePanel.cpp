@@ -22,7 +22,8 @@ void HudPausePanel::Find(const HudParts& parts)
     _pauseButtonIcon = parts.Get<Engine::UI::Image>("Top/PauseButton/Icon");
     _pausePanel = parts.Part("PausePanel");
     _pausePanelStageTitle = parts.Get<Engine::UI::Text>("PausePanel/Card/Title");
-    _pausePanelRestartButton = parts.Part("PausePanel/Card/RestartButton");
+    // Only the stage offers a restart.
+    _pausePanelRestartButton = parts.Part("PausePanel/Card/RestartButton", false);
     _pausePanelResumeButton = parts.Get<Engine::UI::Button>("PausePanel/Card/ResumeButton");
     _pausePanelExitButton = parts.Get<Engine::UI::Button>("PausePanel/Card/PauseExitButton");
     _pauseSideHeaderCanvas = parts.Get<Engine::UI::CanvasGroup>("PauseSideHeader");

@@ -44,6 +44,8 @@ public:
     Engine::UI::Button* ResumeButton() const { return _pausePanelResumeButton.Get(); }
     Engine::UI::Button* ExitButton() const { return _pausePanelExitButton.Get(); }
     Engine::UI::Button* RestartButton() const;
+    // The line under the heading: the stage's title, or the wave being played.
+    const Engine::Ref<Engine::UI::Text>& Title() const { return _pausePanelStageTitle; }
 
 private:
     Engine::Ref<Engine::UI::Button> _pauseButtonSmall;

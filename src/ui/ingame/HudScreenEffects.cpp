@@ -28,12 +28,17 @@ void HudScreenEffects::Reflect(Engine::Reflector& r)
 
 void HudScreenEffects::Find(const HudParts& parts)
 {
-    _canvas = parts.Hud().GetComponent<Engine::UI::Canvas>();
     _dangerGlow = parts.Get<Engine::UI::Image>("HealthOverlay/Danger");
     _greatGlow = parts.Get<Engine::UI::Image>("HealthOverlay/Great");
     _vignetteImage = parts.Get<Engine::UI::Image>("Vignette");
     _vignetteRect = RectOf(_vignetteImage ? &_vignetteImage->GetGameObject() : nullptr);
     _screenFlash = parts.Get<Engine::UI::Image>("ScreenFlash");
+    FindBlocker(parts);
+}
+
+void HudScreenEffects::FindBlocker(const HudParts& parts)
+{
+    _canvas = parts.Hud().GetComponent<Engine::UI::Canvas>();
     _blockerImage = parts.Get<Engine::UI::Image>("Blocker");
 }
 

@@ -28,6 +28,8 @@ public:
     // The HUD's serialized timings of the flash and the vignette.
     void Reflect(Engine::Reflector& r);
     void Find(const HudParts& parts);
+    // Only the blocker (and the canvas it switches off): for a HUD without the rhythm's effects.
+    void FindBlocker(const HudParts& parts);
     // Before the first frame: everything clear.
     void Start();
 

@@ -5,19 +5,9 @@
 #include "core/Enums.h"
 #include "gameplay/stage/IStageLimbo.h"
 #include "platform/scene/Component.h"
-#include "ui/ingame/CoinCounterFx.h"
+#include "ui/ingame/LimboSlide.h"
 
-#include <glm/vec3.hpp>
-
-#include <memory>
-
-namespace Engine::Audio {
-class AudioClip;
-}
-
-namespace Engine::UI {
-class CanvasGroup;
-}
+#include <glm/vec2.hpp>
 
 namespace ZP::Stage {
 
@@ -45,28 +35,21 @@ private:
     void SlideIn();
     void SlideOut();
     void End();
-    void SetPanelX(float x);
     Engine::UI::Text* FindText(std::string_view path) const;
+    template <class T>
+    T* FindPart(std::string_view path) const;
 
     Engine::Ref<StageController> _stage;
     std::string _applyCoinsKey = "sfx_apply_coins";
     std::string _applyCoinsBoostKey = "sfx_apply_coins_boost";
-    std::shared_ptr<Engine::Audio::AudioClip> _applyCoins;
-    std::shared_ptr<Engine::Audio::AudioClip> _applyCoinsBoost;
     float _slideDuration = 0.5f;
-    float _xMovement = 0.0f;
     Engine::Ref<Engine::UI::RectTransform> _mainRect;
     Engine::Ref<Engine::UI::Text> _title;
     Engine::Ref<Engine::UI::Text> _attempts;
     Engine::Ref<Engine::GameObject> _innerContainer;
-    Engine::Ref<Engine::UI::Text> _totalCoins;
-    Engine::Ref<Engine::UI::Text> _newCoins;
-    Engine::Ref<Engine::UI::RectTransform> _arrow;
-    Engine::Ref<Engine::UI::CanvasGroup> _arrowCanvas;
     glm::vec2 _arrowInitialPosition{0.0f};
-    Engine::Ref<Engine::Transform> _x2;
-    Gameplay::CoinCounterFx _totalCoinsCounter;
-    Gameplay::CoinCounterFx _newCoinsCounter;
+    Gameplay::LimboSlide _slide;
+    Gameplay::LimboCoinBanking _banking;
     LimboTransitionType _currentTransition = LimboTransitionType::first;
 };
 

@@ -1,0 +1,254 @@
+// The serenata scene end to end, headless: waves played, won and failed through the real frame
+// loop and the lane keys, banking, the limbo between waves, and the races around the exit.
+#include "support/SceneTest.h"
+
+#include "achievements/AchievementManager.h"
+#include "core/Boot.h"
+#include "core/GameMaster.h"
+#include "core/GameUtilities.h"
+#include "datastorage/Records.h"
+#include "gameplay/rhythm/NoteController.h"
+#include "language/LanguageManager.h"
+#include "platform/input/Input.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/scene/Time.h"
+#include "platform/scene/Transform.h"
+#include "platform/services/Analytics.h"
+#include "platform/ui/Widgets.h"
+#include "serenata/SerenataController.h"
+#include "serenata/SerenataRhythm.h"
+#include "serenata/SerenataUI.h"
+#include "ui/ingame/WaveLimbo.h"
+
+#include <string>
+#include <vector>
+
+using namespace Engine;
+using namespace ZP::Serenata;
+using ZP::NoteStatus;
+using ZP::NoteType;
+
+namespace {
+
+class SerenataScene : public ZP::Testing::SceneTest {
+protected:
+    void SetUp() override
+    {
+        SceneTest::SetUp();
+        Analytics::SetForwarder([this](std::string_view line) { _events.emplace_back(line); });
+        ZP::Achievements::AchievementManager::SetUnlockObserver(
+            [this](const std::string& id) { _unlocked.push_back(id); });
+    }
+    void TearDown() override
+    {
+        ZP::Achievements::AchievementManager::SetUnlockObserver({});
+        Analytics::SetForwarder({});
+        SceneTest::TearDown();
+    }
+
+    // What the menu's serenata entry does.
+    static ZP::GameMaster& EnterSerenata(int walletCoins = 0)
+    {
+        ZP::GameMaster& master = ZP::GameUtilities::GetGameMaster();
+        const ZP::Language::LanguageManager& language = ZP::Language::Manager();
+        for (int frame = 0; frame < 600 && (language.LoadedLanguageAddress().empty() || !language.FontsLoaded()); ++frame)
+            Frames(1);
+        // The menu has loaded the records by the time its serenata entry is pressed.
+        ZP::DataStorage::LoadMenuRecords(ZP::DataStorage::Of(master), ZP::Gamedata::GameData::Get());
+        master.SetStageResource(std::string(ZP::GameUtilities::SERENATA_RESOURCE), false);
+        master.SetActiveMariachi(ZP::Gamedata::Mariachi::tito);
+        master.ModifyPlayerCoins(walletCoins - master.PlayerCoins(), false);
+        SceneManager::LoadScene(ZP::SCENE_SERENATA);
+        Frames(2);
+        return master;
+    }
+
+    static SerenataController& Main()
+    {
+        GameObject* controller = GameObject::FindWithTag("GameController");
+        EXPECT_NE(controller, nullptr);
+        auto* main = controller ? controller->GetComponent<SerenataController>() : nullptr;
+        EXPECT_NE(main, nullptr);
+        return *main;
+    }
+
+    template <class F>
+    static float RunUntil(F done, float limit = 30.0f)
+    {
+        float elapsed = 0.0f;
+        while (!done() && elapsed < limit) {
+            Frames(1);
+            elapsed += ZP::Testing::FRAME;
+        }
+        return elapsed;
+    }
+
+    // The first wave is scrolling.
+    static SerenataController& UntilScrolling()
+    {
+        EnterSerenata();
+        SerenataController& main = Main();
+        const float took = RunUntil([&] { return main.IsPlaying && main.Rhythm->ScrollNotes; });
+        EXPECT_LT(took, 30.0f) << "the first wave never scrolled";
+        return main;
+    }
+
+    static void Tap(Input::Key key)
+    {
+        Input::Inject::KeyDown(key);
+        Frames(1);
+        Input::Inject::KeyUp(key);
+        Frames(1);
+    }
+
+    bool EventSent(std::string_view name) const
+    {
+        for (const std::string& line : _events)
+            if (line.find("\"event\":\"" + std::string(name) + "\"") != std::string::npos) return true;
+        return false;
+    }
+
+    std::vector<std::string> _events;
+    std::vector<std::string> _unlocked;
+};
+
+} // namespace
+
+TEST_F(SerenataScene, OpensBehindTheLimboAndScrollsTheFirstWave)
+{
+    ZP::GameMaster& master = EnterSerenata();
+    SerenataController& main = Main();
+    ASSERT_NE(main.Limbo(), nullptr);
+    EXPECT_TRUE(main.Limbo()->Covering());
+    RunUntil([&] { return master.SceneReady; });
+    ASSERT_TRUE(master.SceneReady);
+    // 2 s hold, the slide, 2 s before the wave, 0.5 s before scrolling.
+    RunUntil([&] { return main.IsPlaying; });
+    EXPECT_EQ(main.Wave, 1);
+    EXPECT_FALSE(main.Rhythm->ScrollNotes);
+    EXPECT_EQ(main.Rhythm->WaveNotes >= 20 && main.Rhythm->WaveNotes <= 21, true);
+    EXPECT_NEAR(main.Rhythm->NoteOffset(), 1.71f, 1e-4f);
+    const float waited = RunUntil([&] { return main.Rhythm->ScrollNotes; });
+    EXPECT_NEAR(waited, SerenataRhythm::SCROLL_DELAY, 0.05f);
+}
+
+// A press on a lane with no note ends the run; wave 1 without coins earns nothing, and the
+// exit banks nothing but still offers wave 1 and 0 coins to the high scores.
+TEST_F(SerenataScene, AMistakeOnWaveOneEndsTheRunAndTheExitBanksNothing)
+{
+    SerenataController& main = UntilScrolling();
+    ZP::GameMaster& master = ZP::GameUtilities::GetGameMaster();
+    main.Rhythm->ClearNotes();
+    Tap(Input::Key::D);
+    EXPECT_FALSE(main.IsPlaying);
+    EXPECT_TRUE(main.Restart);
+    ASSERT_TRUE(main.Results.has_value());
+    EXPECT_EQ(main.Results->Wave, 1);
+    EXPECT_TRUE(_unlocked.empty());
+    EXPECT_TRUE(EventSent("NeverendingSerenata"));
+    main.ExitSerenataPre();
+    RunUntil([] { return SceneManager::GetActiveScene().BuildIndex == ZP::SCENE_MENU; }, 10.0f);
+    EXPECT_EQ(SceneManager::GetActiveScene().BuildIndex, ZP::SCENE_MENU);
+    EXPECT_EQ(master.PlayerCoins(), 0);
+    EXPECT_EQ(master.SerenataHighWave(), 1);
+    EXPECT_EQ(master.SerenataHighScore(), 0);
+}
+
+TEST_F(SerenataScene, AWaveSixRunWithItsCoinsEarnsItsAchievementsAndBanksThemDoubled)
+{
+    SerenataController& main = UntilScrolling();
+    ZP::GameMaster& master = ZP::GameUtilities::GetGameMaster();
+    master.ModifyPlayerCoins(100, false);
+    main.Wave = 6;
+    main.SerenataCoins = 5200;
+    main.Rhythm->ClearNotes();
+    Tap(Input::Key::J);
+    EXPECT_EQ(_unlocked, (std::vector<std::string>{"18", "19", "29"}));
+    EXPECT_EQ(main.Wave, 1) << "the run is reset at once";
+    main.ExitSerenataPre();
+    RunSeconds(0.7);
+    EXPECT_EQ(master.PlayerCoins(), 100) << "banked 0.8 s after the exit";
+    RunSeconds(0.2);
+    EXPECT_EQ(master.PlayerCoins(), 100 + 10400);
+    EXPECT_EQ(main.SerenataCoins, 0);
+    EXPECT_EQ(master.SerenataHighWave(), 6);
+    EXPECT_EQ(master.SerenataHighScore(), 5200);
+}
+
+// Hits less than a second apart keep the wave going; a second after the last one, with no
+// note left, the wave is won and the next one follows behind the limbo.
+TEST_F(SerenataScene, TheCompletionTimerRestartsWithEveryHit)
+{
+    SerenataController& main = UntilScrolling();
+    SerenataRhythm& rhythm = *main.Rhythm;
+    rhythm.ClearNotes();
+    Frames(1);
+    for (int hit = 0; hit < 4; ++hit) {
+        rhythm.ApplyNoteInput(NoteStatus::good, NoteType::a, false);
+        RunSeconds(0.8);
+        EXPECT_TRUE(main.IsPlaying) << "hit " << hit;
+    }
+    RunSeconds(0.3);
+    EXPECT_FALSE(main.IsPlaying) << "won a second after the last hit";
+    EXPECT_FALSE(main.Restart);
+    ASSERT_TRUE(main.Results.has_value());
+    EXPECT_EQ(main.Results->Wave, 1);
+    RunUntil([&] { return main.IsPlaying; });
+    EXPECT_EQ(main.Wave, 2);
+    EXPECT_NEAR(rhythm.NoteOffset(), 1.61f, 1e-4f);
+    EXPECT_GE(rhythm.LiveNotes(), 1) << "the last wave's notes are gone and the new ones made";
+}
+
+TEST_F(SerenataScene, TheRacesAroundTheEndOfAWaveAreSettledForTheExit)
+{
+    struct Case {
+        const char* name;
+        // Before the exit, on a scrolling wave with no notes left.
+        void (*before)(SerenataController&);
+        float wait;
+    };
+    const Case cases[] = {
+        // The completion check would fire over the exit and start the next wave.
+        {"an exit just after the last hit",
+         [](SerenataController& main) { main.Rhythm->ApplyNoteInput(NoteStatus::perfect, NoteType::b, false); }, 0.0f},
+        // The pending scroll start would turn the notes back on, and their misses fail the run.
+        {"an exit before scrolling starts", [](SerenataController& main) { main.Rhythm->StartScrolling(); }, 0.1f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetWorld();
+        _events.clear();
+        SerenataController& main = UntilScrolling();
+        main.Rhythm->ClearNotes();
+        main.Rhythm->StopScroll();
+        c.before(main);
+        RunSeconds(c.wait);
+        main.ExitSerenataPre();
+        // An award after the wave ended pays nothing.
+        main.Rhythm->AddRhythmCoins(ZP::SerenataNoteType::perfect);
+        EXPECT_EQ(main.SerenataCoins, 0);
+        RunSeconds(1.5);
+        EXPECT_FALSE(main.Rhythm->ScrollNotes);
+        EXPECT_FALSE(main.IsPlaying);
+        EXPECT_EQ(main.Wave, 1);
+        EXPECT_FALSE(EventSent("NeverendingSerenata")) << "a quit run is not a failed one";
+        RunUntil([] { return SceneManager::GetActiveScene().BuildIndex == ZP::SCENE_MENU; }, 10.0f);
+        EXPECT_EQ(SceneManager::GetActiveScene().BuildIndex, ZP::SCENE_MENU);
+    }
+}
+
+// Notes follow the wave, not the music: they fall without a track and stop with the wave.
+TEST_F(SerenataScene, NotesFallWhileTheWavePlaysWhateverTheMusicDoes)
+{
+    SerenataController& main = UntilScrolling();
+    RunSeconds(1.5);
+    bool moving = false;
+    for (Transform* child : main.Rhythm->NoteSpawner()->GetTransform().Children())
+        if (auto* note = child->GetGameObject().GetComponent<ZP::Rhythm::NoteController>())
+            moving = moving || note->IsMoving;
+    EXPECT_TRUE(moving);
+    main.Rhythm->ClearNotes();
+    Tap(Input::Key::F);
+    EXPECT_FALSE(main.MusicPlaying()) << "the music stops with the wave";
+}
