@@ -22,6 +22,9 @@
 #include "platform/core/LocalClock.h"
 
 #include <chrono>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -140,6 +143,12 @@ std::optional<ZP::Autoplay::SerenataSettings> SerenataFromOptions(const ZP::App:
 
 int main(int argc, char** argv)
 {
+#if defined(__GLIBC__)
+    // Decoded music tracks are tens of megabytes each and come and go with every wave. With the
+    // allocator's adaptive threshold, a freed track raises it and the next ones land in the heap,
+    // which keeps the pages: a fixed threshold hands them back when a track goes.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
     // Before anything names a folder, a log or a window.
     Engine::SetApplication({.Name = "zapatilo", .Version = ZP_VERSION, .Title = "Zapatilo"});
     auto parsed = ZP::App::ParseOptions(argc, argv, std::cout, std::cerr);

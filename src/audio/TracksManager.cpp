@@ -35,6 +35,7 @@ void TracksManager::StartUp(GameplayMusic& audio)
 {
     _totalTracks = POOL_SIZE;
     _tracks.clear();
+    _cacheOrder.clear();
     _audio = &audio;
 }
 
@@ -54,6 +55,7 @@ void TracksManager::RequestTrack()
 
     if (auto* audio = _audio.Get()) audio->SetCurrentTrackID(id);
     if (auto cached = _tracks.find(id); cached != _tracks.end()) {
+        Remember(id, cached->second);
         SetTrack(id, cached->second);
         return;
     }
@@ -82,8 +84,19 @@ void TracksManager::RequestTrackComplete(const Engine::Assets::AssetRequest& han
         return;
     }
     // A failed fetch is not cached, so a later request may try it again.
-    if (clip) _tracks[trackId] = clip;
+    if (clip) Remember(trackId, clip);
     SetTrack(trackId, std::move(clip));
+}
+
+void TracksManager::Remember(const std::string& id, std::shared_ptr<Engine::Audio::AudioClip> clip)
+{
+    std::erase(_cacheOrder, id);
+    _cacheOrder.push_front(id);
+    _tracks[id] = std::move(clip);
+    while (_cacheOrder.size() > CACHED_TRACKS) {
+        _tracks.erase(_cacheOrder.back());
+        _cacheOrder.pop_back();
+    }
 }
 
 void TracksManager::ResetForTesting()
@@ -92,6 +105,7 @@ void TracksManager::ResetForTesting()
     manager._busy = false;
     manager._totalTracks = 0;
     manager._tracks.clear();
+    manager._cacheOrder.clear();
     manager._currentTrack.reset();
     manager._audio.Reset();
     manager._requester.Reset();

@@ -8,6 +8,7 @@
 #include "platform/scene/Object.h"
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +26,10 @@ struct Track {
 class TracksManager {
 public:
     static constexpr int32_t POOL_SIZE = 11;
+    // Decoded tracks kept, most recent first: only the one playing, which its music source holds
+    // anyway. A decoded track is tens of megabytes and a long run goes through the whole pool,
+    // so a track that comes back is decoded again.
+    static constexpr size_t CACHED_TRACKS = 1;
 
     static TracksManager& Instance();
     // "s_{0}_run" for pool number {0}.
@@ -44,6 +49,7 @@ public:
     // True while a request of the current player is in flight. A request whose player has gone
     // with its scene keeps nothing busy.
     bool IsBusy() const;
+    size_t CachedTracks() const { return _tracks.size(); }
     const std::optional<Track>& CurrentTrack() const { return _currentTrack; }
 
     // Forgets everything, the current track too (tests only).
@@ -51,10 +57,12 @@ public:
 
 private:
     TracksManager() = default;
+    void Remember(const std::string& id, std::shared_ptr<Engine::Audio::AudioClip> clip);
 
     bool _busy = false;
     int32_t _totalTracks = 0;
     std::unordered_map<std::string, std::shared_ptr<Engine::Audio::AudioClip>> _tracks;
+    std::deque<std::string> _cacheOrder;
     std::optional<Track> _currentTrack;
     // Weak: the player lives with its scene, this object for the whole run.
     Engine::Ref<GameplayMusic> _audio;

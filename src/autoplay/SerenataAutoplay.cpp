@@ -20,6 +20,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <sys/resource.h>
+
 #include <cmath>
 #include <fstream>
 #include <iostream>
@@ -28,7 +30,8 @@ namespace ZP::Autoplay {
 
 namespace {
 
-constexpr double PANEL_READ_DELAY = 0.4;
+// A player reads the results before pressing on.
+constexpr double PANEL_READ_DELAY = 1.5;
 constexpr double CLICK_RETRY = 2.0;
 constexpr double SCENE_LOAD_TIMEOUT = 120.0;
 constexpr float BOOT_FADE_IN = 1.0f;
@@ -39,6 +42,13 @@ constexpr Engine::Input::Key MISTAKE_KEY = Engine::Input::Key::D;
 bool SceneActive(int buildIndex) { return Engine::SceneManager::GetActiveScene().BuildIndex == buildIndex; }
 
 double Rounded(double seconds) { return std::round(seconds * 1000.0) / 1000.0; }
+
+double PeakRssMiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return std::round(static_cast<double>(usage.ru_maxrss) / 1024.0 * 10.0) / 10.0;
+}
 
 } // namespace
 
@@ -56,7 +66,8 @@ std::string SerenataRunReport::ToJson() const
                          {"notes", wave.Notes},
                          {"note_duration", Rounded(wave.NoteDuration)},
                          {"coins", wave.Coins},
-                         {"won", wave.Won}});
+                         {"won", wave.Won},
+                         {"peak_rss_mib", wave.PeakRssMiB}});
     json["waves"] = waves;
     json["perfect"] = Perfect;
     json["good"] = Good;
@@ -69,6 +80,7 @@ std::string SerenataRunReport::ToJson() const
     json["then"] = Then;
     json["sim_seconds"] = Rounded(SimSeconds);
     json["wall_seconds"] = Rounded(WallSeconds);
+    json["peak_rss_mib"] = PeakRssMiB;
     json["scenes"] = Scenes;
     json["achievements_unlocked"] = AchievementsUnlocked;
     if (!GaveUp.empty()) json["gave_up"] = GaveUp;
@@ -126,8 +138,11 @@ void SerenataAutoplay::Launch()
     _report.HighScoreBefore = master.SerenataHighScore();
     master.LoadScene(SCENE_SERENATA, BOOT_FADE_IN, BOOT_FADE_OUT, Engine::Color::White(), false);
     _launched = true;
-    Engine::Log::Info("Autoplay: serenata with {}, {} waves, then {}", _report.Character, _settings.Waves,
-                      _settings.Then);
+    if (_settings.Play)
+        Engine::Log::Info("Autoplay: serenata with {}, {} waves, then {}", _report.Character, _settings.Waves,
+                          _settings.Then);
+    else
+        Engine::Log::Info("Going straight to the serenata with {}", _report.Character);
 }
 
 void SerenataAutoplay::TrackScene()
@@ -176,6 +191,7 @@ void SerenataAutoplay::TrackWaves(Serenata::SerenataController& main)
     if (playing && !_wasPlaying) {
         SerenataWaveReport wave;
         wave.Wave = main.Wave;
+        wave.PeakRssMiB = PeakRssMiB();
         if (Serenata::SerenataRhythm* rhythm = main.Rhythm.Get()) {
             wave.Notes = rhythm->WaveNotes;
             wave.NoteDuration = rhythm->NoteDuration;
@@ -278,6 +294,7 @@ void SerenataAutoplay::Finish(std::string gaveUp)
         _report.HighScore = master.SerenataHighScore();
     }
     _report.Banked = _report.WalletAfter - _report.WalletBefore;
+    _report.PeakRssMiB = PeakRssMiB();
     _report.SimSeconds = Engine::Time::TimeAsDouble();
     _report.WallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - _wallStart).count();
     const std::string json = _report.ToJson();

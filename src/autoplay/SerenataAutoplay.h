@@ -40,6 +40,8 @@ struct SerenataWaveReport {
     float NoteDuration = 0.0f;
     int Coins = 0;
     bool Won = false;
+    // The process's peak memory so far, when the wave began (a soak shows a leak here).
+    double PeakRssMiB = 0.0;
 };
 
 struct SerenataRunReport {
@@ -59,6 +61,7 @@ struct SerenataRunReport {
     std::string Then;
     double SimSeconds = 0.0;
     double WallSeconds = 0.0;
+    double PeakRssMiB = 0.0;
     std::vector<std::string> Scenes;
     std::vector<std::string> AchievementsUnlocked;
     std::string GaveUp;

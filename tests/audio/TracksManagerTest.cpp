@@ -101,6 +101,7 @@ TEST_F(TrackPool, TheSameTrackIsNeverHandedOutTwiceInARowAlsoAcrossScenes)
             EXPECT_TRUE(owner->HadClip.back());
             ASSERT_TRUE(Pool().CurrentTrack());
             EXPECT_EQ(Pool().CurrentTrack()->TrackId, handedOut.back());
+            EXPECT_LE(Pool().CachedTracks(), TracksManager::CACHED_TRACKS) << "decoded tracks are not hoarded";
         }
     }
     for (size_t i = 1; i < handedOut.size(); ++i)
