@@ -84,6 +84,20 @@ bool BotAnswersForTheRun(const ZP::App::Options& options)
     return options.Stage.has_value() || options.Scene == "credits";
 }
 
+// --character, when given, as a mariachi; false, with a message, for an unknown one.
+bool ReadCharacter(const ZP::App::Options& options, std::optional<ZP::Gamedata::Mariachi>& character)
+{
+    if (!options.Character) return true;
+    ZP::Gamedata::Mariachi mariachi{};
+    if (!ZP::Gamedata::EnumFromName(*options.Character, mariachi)) {
+        std::cerr << "zapatilo: unknown character '" << *options.Character
+                  << "' (tito, enrico, pedro, juanito, lupita or chucho)\n";
+        return false;
+    }
+    character = mariachi;
+    return true;
+}
+
 // The bot's settings from the command line; an unknown stage or mariachi is an error (nullopt).
 std::optional<ZP::Autoplay::AutoplaySettings> AutoplayFromOptions(const ZP::App::Options& options)
 {
@@ -95,15 +109,7 @@ std::optional<ZP::Autoplay::AutoplaySettings> AutoplayFromOptions(const ZP::App:
             return std::nullopt;
         }
     }
-    if (options.Character) {
-        ZP::Gamedata::Mariachi mariachi{};
-        if (!ZP::Gamedata::EnumFromName(*options.Character, mariachi)) {
-            std::cerr << "zapatilo: unknown character '" << *options.Character
-                      << "' (tito, enrico, pedro, juanito, lupita or chucho)\n";
-            return std::nullopt;
-        }
-        settings.Character = mariachi;
-    }
+    if (!ReadCharacter(options, settings.Character)) return std::nullopt;
     settings.SummaryFile = options.Summary;
     settings.MaxAttempts = options.MaxAttempts;
     settings.BuyContinue = options.BuyContinue;
@@ -121,15 +127,7 @@ std::optional<ZP::Autoplay::AutoplaySettings> AutoplayFromOptions(const ZP::App:
 std::optional<ZP::Autoplay::SerenataSettings> SerenataFromOptions(const ZP::App::Options& options)
 {
     ZP::Autoplay::SerenataSettings settings;
-    if (options.Character) {
-        ZP::Gamedata::Mariachi mariachi{};
-        if (!ZP::Gamedata::EnumFromName(*options.Character, mariachi)) {
-            std::cerr << "zapatilo: unknown character '" << *options.Character
-                      << "' (tito, enrico, pedro, juanito, lupita or chucho)\n";
-            return std::nullopt;
-        }
-        settings.Character = mariachi;
-    }
+    if (!ReadCharacter(options, settings.Character)) return std::nullopt;
     settings.Play = options.Autoplay;
     settings.Waves = options.Waves;
     settings.Then = options.Then;

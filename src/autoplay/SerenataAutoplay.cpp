@@ -1,10 +1,10 @@
 #include "autoplay/SerenataAutoplay.h"
 
 #include "achievements/AchievementManager.h"
+#include "autoplay/BotSupport.h"
 #include "core/Boot.h"
 #include "core/GameMaster.h"
 #include "core/GameUtilities.h"
-#include "core/InitController.h"
 #include "core/StageLayers.h"
 #include "datastorage/Records.h"
 #include "platform/core/Log.h"
@@ -23,8 +23,6 @@
 #include <sys/resource.h>
 
 #include <cmath>
-#include <fstream>
-#include <iostream>
 
 namespace ZP::Autoplay {
 
@@ -120,14 +118,8 @@ void SerenataAutoplay::ReleaseInputs()
 // As a player would get there from the menu's serenata entry, once the boot has its music.
 void SerenataAutoplay::Launch()
 {
-    if (_launched || !GameUtilities::HasGameMaster() || !SceneActive(SCENE_BOOT)) return;
-    InitController* boot = nullptr;
-    Engine::Runtime::Get().ForEachObject([&boot](Engine::GameObject& object) {
-        if (!boot) boot = object.GetComponent<InitController>();
-    });
-    if (!boot || !boot->IsInvoking("ExitInit")) return;
+    if (_launched || !BootReadyToLeave()) return;
     GameMaster& master = GameUtilities::GetGameMaster();
-    if (master.TransitionCanvas) return;
     DataStorage::LoadMenuRecords(DataStorage::Of(master), Gamedata::GameData::Get());
     master.JumpToSerenata = false;
     master.SetStageResource(std::string(GameUtilities::SERENATA_RESOURCE), true);
@@ -264,17 +256,10 @@ void SerenataAutoplay::Play(Serenata::SerenataController& main)
 
 bool SerenataAutoplay::Click(Engine::GameObject* object)
 {
-    if (!object || !object->ActiveInHierarchy()) return false;
-    auto* rect = object->GetComponent<Engine::UI::RectTransform>();
-    if (!rect) return false;
     const double now = Engine::Time::TimeAsDouble();
-    if (now - _lastClick < CLICK_RETRY) return false;
-    glm::vec3 corners[4];
-    rect->GetWorldCorners(corners);
-    const glm::vec2 centre{(corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f};
-    Engine::Input::Inject::MouseMove(centre);
-    Engine::Input::Inject::MouseDown(centre);
-    _mouseHeld = centre;
+    if (!object || now - _lastClick < CLICK_RETRY) return false;
+    _mouseHeld = PressAt(*object);
+    if (!_mouseHeld) return false;
     _lastClick = now;
     return true;
 }
@@ -297,13 +282,7 @@ void SerenataAutoplay::Finish(std::string gaveUp)
     _report.PeakRssMiB = PeakRssMiB();
     _report.SimSeconds = Engine::Time::TimeAsDouble();
     _report.WallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - _wallStart).count();
-    const std::string json = _report.ToJson();
-    std::cout << json << std::endl;
-    if (_settings.SummaryFile) {
-        std::ofstream file(*_settings.SummaryFile, std::ios::trunc);
-        file << json << "\n";
-        if (!file) Engine::Log::Error("Autoplay: could not write the summary to {}", _settings.SummaryFile->string());
-    }
+    WriteSummary(_report.ToJson(), _settings.SummaryFile);
     if (_settings.QuitWhenDone) Engine::SceneManager::Quit();
 }
 

@@ -1,11 +1,11 @@
 #include "autoplay/StageAutoplay.h"
 
 #include "achievements/AchievementManager.h"
+#include "autoplay/BotSupport.h"
 #include "core/Boot.h"
 #include "core/GameMaster.h"
 #include "core/GameUtilities.h"
 #include "core/GlobalVariables.h"
-#include "core/InitController.h"
 #include "core/StageLayers.h"
 #include "credits/CreditsController.h"
 #include "gameplay/player/PlayerCore.h"
@@ -31,8 +31,6 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
-#include <fstream>
-#include <iostream>
 
 namespace ZP::Autoplay {
 
@@ -185,17 +183,9 @@ void StageAutoplay::JumpToStartScene()
 {
     if (_sceneJumped || !_settings.StartScene || _settings.Stage) return;
     // The boot goes to the menu by itself.
-    if (*_settings.StartScene == SCENE_MENU || !GameUtilities::HasGameMaster() || !SceneActive(SCENE_BOOT)) return;
-    InitController* boot = nullptr;
-    Engine::Runtime::Get().ForEachObject([&boot](Engine::GameObject& object) {
-        if (!boot) boot = object.GetComponent<InitController>();
-    });
-    // Once the boot has its music it waits a moment before fading to the menu: this fade goes
-    // first, and the boot's own request is then dropped as a second scene change.
-    if (!boot || !boot->IsInvoking("ExitInit")) return;
-    GameMaster& master = GameUtilities::GetGameMaster();
-    if (master.TransitionCanvas) return;
-    master.LoadScene(*_settings.StartScene, BOOT_FADE_IN, BOOT_FADE_OUT, Engine::Color::White(), false);
+    if (*_settings.StartScene == SCENE_MENU || !BootReadyToLeave()) return;
+    GameUtilities::GetGameMaster().LoadScene(*_settings.StartScene, BOOT_FADE_IN, BOOT_FADE_OUT, Engine::Color::White(),
+                                             false);
     _sceneJumped = true;
     Engine::Log::Info("Autoplay: going to scene {} after the boot", *_settings.StartScene);
 }
@@ -457,16 +447,10 @@ bool StageAutoplay::PressButton(const char* name)
     Engine::GameObject* object = Engine::GameObject::Find(name);
     if (!object || !object->ActiveInHierarchy()) return false;
     auto* button = object->GetComponent<Engine::UI::Button>();
-    auto* rect = object->GetComponent<Engine::UI::RectTransform>();
-    if (!button || !rect || !button->IsInteractable()) return false;
+    if (!button || !object->GetComponent<Engine::UI::RectTransform>() || !button->IsInteractable()) return false;
     const double now = Engine::Time::TimeAsDouble();
     if (now - _lastClickTime < CLICK_RETRY) return true;
-    glm::vec3 corners[4];
-    rect->GetWorldCorners(corners);
-    const glm::vec2 centre{(corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f};
-    Engine::Input::Inject::MouseMove(centre);
-    Engine::Input::Inject::MouseDown(centre);
-    _mouseHeld = centre;
+    _mouseHeld = PressAt(*object);
     _lastClickTime = now;
     Engine::Log::Info("Autoplay: pressing {}", name);
     return true;
@@ -494,13 +478,7 @@ void StageAutoplay::Finish(std::string gaveUp)
     const auto end = std::chrono::steady_clock::now();
     _report.WallSeconds = std::chrono::duration<double>(end - _wallStart).count();
     if (_playStart) _report.LoadWallSeconds = std::chrono::duration<double>(*_playStart - _wallStart).count();
-    const std::string json = _report.ToJson();
-    std::cout << json << std::endl;
-    if (_settings.SummaryFile) {
-        std::ofstream file(*_settings.SummaryFile, std::ios::trunc);
-        file << json << "\n";
-        if (!file) Engine::Log::Error("Autoplay: could not write the summary to {}", _settings.SummaryFile->string());
-    }
+    WriteSummary(_report.ToJson(), _settings.SummaryFile);
     if (_settings.QuitWhenDone) Engine::SceneManager::Quit();
 }
 

@@ -35,6 +35,21 @@ Engine::UI::Button* HudPausePanel::RestartButton() const
     return restart ? restart->GetComponent<Engine::UI::Button>() : nullptr;
 }
 
+void HudPausePanel::Bind(std::function<bool()> paused, std::function<void()> toggle, std::function<void()> exit)
+{
+    if (auto* button = PauseButton()) button->OnClick.AddListener(toggle);
+    if (auto* resume = ResumeButton())
+        resume->OnClick.AddListener([paused, toggle] {
+            if (paused()) toggle();
+        });
+    if (auto* leave = ExitButton())
+        leave->OnClick.AddListener([paused, toggle, exit] {
+            if (!paused()) return;
+            toggle();
+            exit();
+        });
+}
+
 void HudPausePanel::Start()
 {
     if (auto* icon = _pauseButtonIcon.Get()) icon->Sprite = _pauseButtonSmallPause;

@@ -4,6 +4,7 @@
 // room of StageUI, which toggles the pause and binds the buttons to its actions.
 #include "platform/scene/Object.h"
 
+#include <functional>
 #include <string>
 
 namespace Engine {
@@ -24,6 +25,9 @@ class HudParts;
 class HudPausePanel {
 public:
     void Find(const HudParts& parts);
+    // The buttons' actions: the small button toggles the pause; resume and exit act only while
+    // paused, and exit resumes first. Restart, when there is one, is bound by its HUD.
+    void Bind(std::function<bool()> paused, std::function<void()> toggle, std::function<void()> exit);
     // Before the first frame: the panel and the header hidden, the icon at "pause".
     void Start();
     // Restart is offered only when the stage was entered straight at its rhythm part.

@@ -79,17 +79,7 @@ void StageUI::Awake()
 
 void StageUI::BindButtons()
 {
-    if (auto* button = _pausePanel.PauseButton()) button->OnClick.AddListener([this] { PauseResume(); });
-    if (auto* resume = _pausePanel.ResumeButton())
-        resume->OnClick.AddListener([this] {
-            if (IsPaused) PauseResume();
-        });
-    if (auto* exit = _pausePanel.ExitButton())
-        exit->OnClick.AddListener([this] {
-            if (!IsPaused) return;
-            PauseResume();
-            ExitFromPanel();
-        });
+    _pausePanel.Bind([this] { return IsPaused; }, [this] { PauseResume(); }, [this] { ExitFromPanel(); });
     if (auto* restart = _pausePanel.RestartButton())
         restart->OnClick.AddListener([this] {
             if (IsPaused) PauseResume();

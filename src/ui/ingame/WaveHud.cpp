@@ -109,17 +109,7 @@ void WaveHud::FindResults(const HudParts& parts)
 
 void WaveHud::BindButtons()
 {
-    if (auto* button = _pausePanel.PauseButton()) button->OnClick.AddListener([this] { PauseResume(); });
-    if (auto* resume = _pausePanel.ResumeButton())
-        resume->OnClick.AddListener([this] {
-            if (IsPaused) PauseResume();
-        });
-    if (auto* exit = _pausePanel.ExitButton())
-        exit->OnClick.AddListener([this] {
-            if (!IsPaused) return;
-            PauseResume();
-            ExitGame();
-        });
+    _pausePanel.Bind([this] { return IsPaused; }, [this] { PauseResume(); }, [this] { ExitGame(); });
 }
 
 void WaveHud::Start() { Prepare(); }
