@@ -252,3 +252,29 @@ TEST_F(SerenataScene, NotesFallWhileTheWavePlaysWhateverTheMusicDoes)
     Tap(Input::Key::F);
     EXPECT_FALSE(main.MusicPlaying()) << "the music stops with the wave";
 }
+
+// The high-score wave is the last won one when the player leaves in the middle of the next.
+TEST_F(SerenataScene, LeavingDuringAWaveRecordsTheLastWaveWon)
+{
+    SerenataController& main = UntilScrolling();
+    ZP::GameMaster& master = ZP::GameUtilities::GetGameMaster();
+    main.Wave = 3;
+    main.Rhythm->ClearNotes();
+    main.Rhythm->ApplyNoteInput(NoteStatus::good, NoteType::c, false);
+    RunUntil([&] { return main.Wave == 4 && main.IsPlaying; });
+    ASSERT_EQ(main.Wave, 4);
+    main.ExitSerenataPre();
+    RunSeconds(1.0);
+    EXPECT_EQ(master.SerenataHighWave(), 3);
+}
+
+// A track that lands once the wave is over stays silent over the results.
+TEST_F(SerenataScene, ALateTrackDoesNotPlayOverTheResults)
+{
+    SerenataController& main = UntilScrolling();
+    main.Rhythm->ClearNotes();
+    Tap(Input::Key::K);
+    ASSERT_FALSE(main.IsPlaying);
+    main.LoadTrackComplete();
+    EXPECT_FALSE(main.MusicPlaying());
+}
