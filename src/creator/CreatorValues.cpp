@@ -1,0 +1,1 @@
+#include "creator/CreatorValues.h"
