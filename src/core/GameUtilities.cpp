@@ -5,6 +5,7 @@
 #include "core/SceneTransition.h"
 #include "platform/core/Log.h"
 #include "platform/core/Mathf.h"
+#include "platform/core/Random.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Material.h"
@@ -186,5 +187,14 @@ void GameUtilities::BroadcastAll(std::string_view functionName)
 }
 
 void GameUtilities::SaveStagesData(std::string_view key) { GetGameMaster().Data().SaveStagesData(key); }
+
+int GameUtilities::RandomIndexOtherThan(int count, int last)
+{
+    if (count <= 0) return -1;
+    if (count == 1) return 0;
+    if (last < 0 || last >= count) return Engine::Random::Range(0, count);
+    const int pick = Engine::Random::Range(0, count - 1);
+    return pick >= last ? pick + 1 : pick;
+}
 
 } // namespace ZP

@@ -52,6 +52,9 @@ public:
                                                 glm::vec3 position, bool flipped);
     // The renderer of `target` itself, then those of its descendants, depth first in child order.
     static std::vector<Engine::Renderer*> GetAllRenderers(Engine::Transform& target);
+    // A random index of `count` other than `last` in one draw (any index when `last` is not one
+    // of them; the only one when there is one); -1 when there are none.
+    static int RandomIndexOtherThan(int count, int last);
     static void SetMaterialColor(const std::vector<DynamicMaterial>& materials, Engine::Color color);
     // Replaces the placeholder meshes under `source` with a strip of whole-unit tiles (side
     // pieces at both ends, the far one mirrored, middle pieces between) and fits its capsule

@@ -5,6 +5,7 @@
 // banked (doubled) on retry or exit, and the best wave and coins stored as high scores.
 #include "ambience/IAmbientable.h"
 #include "ambience/IRunnerState.h"
+#include "ambience/ParallaxController.h"
 #include "audio/IBeater.h"
 #include "audio/IMusicPlayer.h"
 #include "core/Enums.h"
@@ -17,6 +18,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -40,9 +42,9 @@ class LimboEndlessController;
 }
 
 namespace ZP::Stage {
+class CameraMovement;
 class FxManager;
 class IShareScreen;
-class StageCamera;
 } // namespace ZP::Stage
 
 namespace ZP::Dynablocks {
@@ -144,11 +146,13 @@ public:
 
     // Read-only views (the bot, tests).
     EndlessPlayer* GetPlayerCore();
-    Stage::StageCamera* GetCameraMovement();
+    Stage::CameraMovement* GetCameraMovement();
     Stage::FxManager* GetFx() const { return _fx.Get(); }
     Gameplay::LimboEndlessController* Limbo() const { return _limbo.Get(); }
     const Dynablocks::EndlessShufflerParams* ShufflerParams() const { return _shufflerParams.Get(); }
     bool Busy() const { return _isBusy; }
+    // The blocks of the wave being built or played, by id, in order.
+    const std::vector<std::string>& WaveBlockIds() const { return _waveBlockIds; }
     bool Leaving() const { return _leaving; }
 
     void Reflect(Engine::Reflector& r) override;
@@ -159,6 +163,7 @@ public:
 private:
     void BuildWave();
     void SetBeats();
+    void CheckWaveReady();
     void FirstWave();
     void StartWave();
     void EndWave();
@@ -177,15 +182,18 @@ private:
     bool _startedRunning = false;
     bool _visualsReady = false;
     bool _musicReady = false;
+    // The beats of the wave's own track: a wave never starts on the last track's beats.
+    bool _beatsReady = false;
     bool _openingStarted = false;
     bool _leaving = false;
     bool _paused = false;
     Engine::Ref<Engine::Camera> _camera;
-    Engine::Ref<Stage::StageCamera> _cameraMovement;
+    Engine::Ref<Stage::CameraMovement> _cameraMovement;
     Engine::Ref<Engine::Transform> _player;
     Engine::Ref<EndlessPlayer> _playerCore;
     Engine::Ref<Ambience::ParallaxController> _parallax;
     float _initialHoldTime = 2.0f;
+    std::vector<std::string> _waveBlockIds;
 };
 
 } // namespace ZP::Endless

@@ -186,17 +186,9 @@ void SerenataVisuals::CreateScenario()
 int SerenataVisuals::PickAmbience()
 {
     const int count = static_cast<int>(_ambiences.size());
-    int pick = 0;
-    if (count > 1) {
-        // One draw among the others: the odds of drawing again until it differs, bounded.
-        const bool lastValid = _lastAmbience >= 0 && _lastAmbience < count;
-        if (!lastValid) pick = Engine::Random::Range(0, count);
-        else {
-            pick = Engine::Random::Range(0, count - 1);
-            if (pick >= _lastAmbience) ++pick;
-        }
-    }
-    if (count > 0 && _ambiences[static_cast<size_t>(pick)]) return pick;
+    // One draw among the others, where drawing again until it differs could go on for ever.
+    const int pick = GameUtilities::RandomIndexOtherThan(count, _lastAmbience);
+    if (pick >= 0 && _ambiences[static_cast<size_t>(pick)]) return pick;
     if (!_noAmbienceLogged)
         Engine::Log::Error("Serenata: {}; the scenery keeps its look",
                            count == 0 ? "the set has no ambiences" : "an ambience of the set is missing");

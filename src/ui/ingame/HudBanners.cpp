@@ -15,6 +15,11 @@ void HudBanners::Find(const HudParts& parts)
 {
     _flawlessRect = parts.Rect("Flawless");
     _flawlessPriceCanvas = parts.Get<Engine::UI::CanvasGroup>("Flawless/Price");
+    FindCountdown(parts);
+}
+
+void HudBanners::FindCountdown(const HudParts& parts)
+{
     _worldCanvas = parts.Part("Countdown");
     _ready = parts.Part("Countdown/Ready");
     _go = parts.Part("Countdown/Go");

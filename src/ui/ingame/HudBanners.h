@@ -20,6 +20,8 @@ class HudParts;
 class HudBanners {
 public:
     void Find(const HudParts& parts);
+    // Only the Ready/Go countdown (the wave HUDs have no flawless banner).
+    void FindCountdown(const HudParts& parts);
     // Before the first frame: nothing shows.
     void Start();
     void OnDestroy();
