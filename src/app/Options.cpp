@@ -90,13 +90,15 @@ ParseResult ParseOptions(int argc, const char* const* argv, std::ostream& out, s
             return Engine::LocalClock::Parse(text) ? std::string() : "expected a time of day as HH:MM, 00:00 to 23:59";
         });
 
-    app.add_option("--mode", o.Mode, "Go to this mode after the boot: stage (with --stage) or serenata")
+    app.add_option("--mode", o.Mode, "Go to this mode after the boot: stage (with --stage), serenata or endless")
         ->type_name("MODE")
-        ->check(CLI::IsMember({"stage", "serenata"}));
-    auto* waves = app.add_option("--waves", o.Waves, "With --autoplay --mode serenata, win N waves, then miss on purpose")
+        ->check(CLI::IsMember({"stage", "serenata", "endless"}));
+    auto* waves = app.add_option("--waves", o.Waves,
+                                 "With --autoplay --mode serenata|endless, win N waves, then fail on purpose")
                       ->type_name("N")
                       ->check(CLI::Range(0, 100000));
-    auto* then = app.add_option("--then", o.Then, "With --autoplay --mode serenata, press this on the results: exit or retry")
+    auto* then = app.add_option("--then", o.Then,
+                                "With --autoplay --mode serenata|endless, press this on the results: exit or retry")
                      ->type_name("WHAT")
                      ->check(CLI::IsMember({"exit", "retry"}));
 
@@ -108,6 +110,19 @@ ParseResult ParseOptions(int argc, const char* const* argv, std::ostream& out, s
     auto* show = save->add_subcommand("show", "Print every stored record, deciphered, as key<TAB>JSON");
     show->fallthrough();
     save->require_subcommand(1);
+
+    auto* blocks = app.add_subcommand("blocks", "The block author's tools");
+    blocks->fallthrough();
+    auto* blocksCheck = blocks->add_subcommand("check", "Validate block documents; print a JSON report, fail on a bad block");
+    blocksCheck->fallthrough();
+    blocksCheck->add_option("files", o.BlockFiles, "Block documents (content/blocks/<label>/*.json)")->required()->type_name("FILE");
+    auto* blocksPreview = blocks->add_subcommand("preview", "Render a block dressed with a theme to the --screenshot PNG");
+    blocksPreview->fallthrough();
+    blocksPreview->add_option("file", o.BlockFiles, "The block document")->required()->expected(1)->type_name("FILE");
+    blocksPreview->add_option("--theme", o.BlocksTheme, "Theme name (Endless/Themes/NAME) or a theme document's path")
+        ->required()
+        ->type_name("NAME");
+    blocks->require_subcommand(1);
 
     try {
         app.parse(argc, argv);
@@ -138,16 +153,22 @@ ParseResult ParseOptions(int argc, const char* const* argv, std::ostream& out, s
         err << "zapatilo: --via-menu plays the mariachi chosen in the menu; leave out --character\n";
         result.ExitCode = 2;
     }
-    const bool serenata = o.Mode == "serenata";
-    if (!result.ExitCode && serenata && (o.Stage || o.Scene || o.ViaMenu)) {
-        err << "zapatilo: --mode serenata starts the serenata; it cannot be combined with --stage, --scene or --via-menu\n";
+    const bool waveMode = o.Mode != "stage";
+    if (!result.ExitCode && waveMode && (o.Stage || o.Scene || o.ViaMenu)) {
+        err << "zapatilo: --mode " << o.Mode << " starts that mode; it cannot be combined with --stage, --scene or --via-menu\n";
         result.ExitCode = 2;
-    } else if (!result.ExitCode && (waves->count() > 0 || then->count() > 0) && !(serenata && o.Autoplay)) {
-        err << "zapatilo: --waves and --then are for the serenata bot: add --autoplay --mode serenata\n";
+    } else if (!result.ExitCode && (waves->count() > 0 || then->count() > 0) && !(waveMode && o.Autoplay)) {
+        err << "zapatilo: --waves and --then are for the wave modes' bot: add --autoplay --mode serenata (or endless)\n";
         result.ExitCode = 2;
     }
     o.SaveShow = show->parsed();
     o.ListStages = stages->parsed();
+    if (blocksCheck->parsed()) o.BlocksCommand = "check";
+    else if (blocksPreview->parsed()) o.BlocksCommand = "preview";
+    if (!result.ExitCode && o.BlocksCommand == "preview" && !o.Screenshot) {
+        err << "zapatilo: blocks preview writes a picture: add --screenshot FILE.png\n";
+        result.ExitCode = 2;
+    }
     if (!geometry.empty()) {
         char x = 0;
         std::sscanf(geometry.c_str(), "%d%c%d", &o.Width, &x, &o.Height);

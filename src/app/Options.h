@@ -34,6 +34,10 @@ struct Options {
     bool SaveShow = false;
     // `zapatilo stages`: list the catalog's stages and exit.
     bool ListStages = false;
+    // `zapatilo blocks check FILE...` or `zapatilo blocks preview FILE --theme NAME`.
+    std::optional<std::string> BlocksCommand;
+    std::vector<std::filesystem::path> BlockFiles;
+    std::optional<std::string> BlocksTheme;
     // The bot: plays through the real input layer, straight into --stage when given.
     bool Autoplay = false;
     std::optional<std::string> Stage;
@@ -50,10 +54,10 @@ struct Options {
     bool ViaMenu = false;
     // With ViaMenu: back in the menu after the stage, buy these in the shop, "kind:id".
     std::vector<std::string> Buy;
-    // "stage" (the default) or "serenata": the mode the game goes to after the boot.
+    // "stage" (the default), "serenata" or "endless": the mode the game goes to after the boot.
     std::string Mode = "stage";
-    // With Mode "serenata" and Autoplay: waves the bot wins before missing on purpose, and what
-    // it presses on the results ("exit" or "retry").
+    // With a wave mode and Autoplay: waves the bot wins before failing on purpose, and what it
+    // presses on the results ("exit" or "retry").
     int Waves = 3;
     std::string Then = "exit";
     // The local time of day the menu's lighting follows, "HH:MM".

@@ -1,6 +1,7 @@
 // The game's entry point: reads the command line, starts the services and runs the frame loop.
+#include "app/BlocksTool.h"
 #include "app/Options.h"
-#include "autoplay/SerenataAutoplay.h"
+#include "autoplay/WaveAutoplay.h"
 #include "autoplay/StageAutoplay.h"
 #include "autoplay/StageLaunch.h"
 #include "core/Boot.h"
@@ -124,9 +125,10 @@ std::optional<ZP::Autoplay::AutoplaySettings> AutoplayFromOptions(const ZP::App:
     return settings;
 }
 
-std::optional<ZP::Autoplay::SerenataSettings> SerenataFromOptions(const ZP::App::Options& options)
+std::optional<ZP::Autoplay::WaveBotSettings> WaveBotFromOptions(const ZP::App::Options& options)
 {
-    ZP::Autoplay::SerenataSettings settings;
+    ZP::Autoplay::WaveBotSettings settings;
+    settings.Mode = options.Mode == "endless" ? ZP::Autoplay::WaveMode::endless : ZP::Autoplay::WaveMode::serenata;
     if (!ReadCharacter(options, settings.Character)) return std::nullopt;
     settings.Play = options.Autoplay;
     settings.Waves = options.Waves;
@@ -159,16 +161,17 @@ int main(int argc, char** argv)
     Engine::SetSettings(Engine::OpenSettingsStore(Engine::Paths::SettingsFile()));
     if (options.SaveShow) return ZP::DataStorage::PrintStoredRecords(Engine::Settings(), std::cout, std::cerr);
     if (!FindContent(options)) return 1;
+    if (options.BlocksCommand) return ZP::App::RunBlocksTool(options, std::cout, std::cerr);
     if (options.ListStages) {
         ZP::Autoplay::PrintStageList(ZP::Gamedata::GameData::Get(), std::cout);
         return 0;
     }
     std::unique_ptr<ZP::Autoplay::StageAutoplay> autoplay;
-    std::unique_ptr<ZP::Autoplay::SerenataAutoplay> serenata;
-    if (options.Mode == "serenata") {
-        auto settings = SerenataFromOptions(options);
+    std::unique_ptr<ZP::Autoplay::WaveAutoplay> waves;
+    if (options.Mode != "stage") {
+        auto settings = WaveBotFromOptions(options);
         if (!settings) return 2;
-        serenata = std::make_unique<ZP::Autoplay::SerenataAutoplay>(std::move(*settings));
+        waves = std::make_unique<ZP::Autoplay::WaveAutoplay>(std::move(*settings));
     } else if (options.Autoplay || options.Stage || options.Scene) {
         auto settings = AutoplayFromOptions(options);
         if (!settings) return 2;
@@ -219,14 +222,14 @@ int main(int argc, char** argv)
     const bool botRun = autoplay && options.Autoplay && BotAnswersForTheRun(options);
     if (botRun && !autoplay->Done())
         autoplay->Finish(options.Stage ? "the game ended before the stage did" : "the game ended before the credits did");
-    const bool serenataRun = serenata && options.Autoplay;
-    if (serenataRun && !serenata->Done()) serenata->Finish("the game ended before the serenata did");
-    const int exitCode = botRun ? autoplay->ExitCode() : serenataRun ? serenata->ExitCode() : 0;
+    const bool waveRun = waves && options.Autoplay;
+    if (waveRun && !waves->Done()) waves->Finish("the game ended before the " + options.Mode + " did");
+    const int exitCode = botRun ? autoplay->ExitCode() : waveRun ? waves->ExitCode() : 0;
     Engine::Audio::StopAudio();
     Engine::Assets::Loader().Shutdown();
     Engine::Runtime::Get().Reset();
     autoplay.reset();
-    serenata.reset();
+    waves.reset();
     Engine::Video::StopVideo();
     return exitCode;
 }

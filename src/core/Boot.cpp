@@ -66,6 +66,18 @@ std::shared_ptr<ImageAsset> DecodeImage(std::span<const uint8_t> bytes, std::str
     return image;
 }
 
+BlockAssetDecoder& RegisteredBlockDecoder()
+{
+    static BlockAssetDecoder decode = nullptr;
+    return decode;
+}
+
+std::shared_ptr<BlockAsset> DecodeBlock(std::span<const uint8_t> bytes, std::string& error)
+{
+    if (BlockAssetDecoder decode = RegisteredBlockDecoder()) return decode(bytes, error);
+    return error = "no block checks are registered", nullptr;
+}
+
 } // namespace
 
 void RegisterScenes()
@@ -79,6 +91,7 @@ void RegisterScenes()
     Engine::SceneManager::RegisterScene(SCENE_STAGE, "Stage", ScenePrefab("stage.json"));
     Engine::SceneManager::RegisterScene(SCENE_SERENATA, "Serenata", ScenePrefab("serenata.json"));
     Engine::SceneManager::RegisterScene(SCENE_CREDITS, "Credits", ScenePrefab("credits.json"));
+    Engine::SceneManager::RegisterScene(SCENE_ENDLESS, "Endless", ScenePrefab("endless.json"));
     Engine::SceneManager::RegisterScene(SCENE_SHARE_LIGHTING, "ShareLighting", ScenePrefab("share_lighting.json"));
 }
 
@@ -86,6 +99,8 @@ StartupRegistration::StartupRegistration(int order, void (*registration)())
 {
     StartupRegistrations().emplace_back(order, registration);
 }
+
+BlockDecoderRegistration::BlockDecoderRegistration(BlockAssetDecoder decode) { RegisteredBlockDecoder() = decode; }
 
 void RegisterAssetDecoders()
 {
@@ -98,6 +113,8 @@ void RegisterAssetDecoders()
     // (a picture); FreeType and GL work happens on the main thread where the asset is used.
     Engine::Assets::Loader().RegisterDecoder<FontAsset>("font", DecodeFont);
     Engine::Assets::Loader().RegisterDecoder<ImageAsset>("image", DecodeImage);
+    // Blocks are untrusted documents: checked here, built into templates on the main thread.
+    Engine::Assets::Loader().RegisterDecoder<BlockAsset>("block", DecodeBlock);
 }
 
 } // namespace ZP

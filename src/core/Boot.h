@@ -1,7 +1,12 @@
 #pragma once
 // What the game registers with the engine before the first frame: its scenes by build index
 // and the decoders of its remote asset types.
+#include "platform/scene/Reflect.h"
+
 #include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
 #include <vector>
 
 namespace ZP {
@@ -32,6 +37,20 @@ struct ImageAsset {
 };
 // Larger pictures are refused before they are decoded.
 inline constexpr int MAX_IMAGE_SIDE = 8192;
+
+// A "block" asset: a terrain block's template document that passed the block checks on the
+// loader's worker. The template itself is built on the main thread when the endless mode asks
+// for it (Creator::BlockDocument::BuildTemplate).
+struct BlockAsset {
+    std::string Name; // the root object's name
+    Engine::Json Document;
+};
+// The block checks live with the block components (creator), above this folder: that folder
+// hands them over from a static initialiser. Without them every block asset is refused.
+using BlockAssetDecoder = std::shared_ptr<BlockAsset> (*)(std::span<const uint8_t> bytes, std::string& error);
+struct BlockDecoderRegistration {
+    explicit BlockDecoderRegistration(BlockAssetDecoder decode);
+};
 
 // What a folder above core builds before the first scene (its materials, its templates), handed
 // to the boot from a static initialiser so the boot never includes it. RegisterScenes runs them

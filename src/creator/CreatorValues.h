@@ -1,6 +1,9 @@
 #pragma once
 // The block grid's units: a cell is WIDTH across and HEIGHT tall; a slope spans SLOPE_WIDTH
-// per unit of its scale.
+// per unit of its scale. Also the two kinds a terrain piece is described by.
+#include <cstdint>
+#include <string_view>
+
 namespace ZP::Creator {
 
 struct CreatorValues {
@@ -11,5 +14,13 @@ struct CreatorValues {
     // Both negative, or both not.
     static bool SameSign(int num1, int num2) { return (num1 < 0) == (num2 < 0); }
 };
+
+enum class BlockType : int32_t { ground = 0, platform = 1 };
+enum class GroundType : int32_t { flat = 0, slope = 1 };
+
+bool EnumFromName(std::string_view name, BlockType& value);
+const char* EnumName(BlockType value);
+bool EnumFromName(std::string_view name, GroundType& value);
+const char* EnumName(GroundType value);
 
 } // namespace ZP::Creator

@@ -158,6 +158,7 @@ public:
     void Reflect(Engine::Reflector& r) override;
     void Awake() override;
     void Start() override;
+    void Update() override;
     void OnDestroy() override;
 
 private:

@@ -41,6 +41,8 @@ public:
     std::vector<Engine::Ref<Engine::GameObject>> InteractiveObjects;
     Engine::Ref<Engine::Transform> StartPoint;
     Engine::Ref<Engine::Transform> FinishPoint;
+    // Below this height the runner has fallen out of the wave (a gap without its own trigger).
+    float FallLimitY = -1000.0f;
 
     EndlessVisuals& StartUp(EndlessController& main);
     // Builds the wave, then tells the controller its visuals are ready.

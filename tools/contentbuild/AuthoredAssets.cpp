@@ -144,6 +144,31 @@ void ListLanguages(const fs::path& content, AuthoredAssets& assets, const std::s
     }
 }
 
+// The endless mode asks for blocks by these labels only.
+const char* const BLOCK_LABELS[] = {"easy", "medium", "hard", "extra"};
+
+void ListBlocks(const fs::path& content, AuthoredAssets& assets, Report& report)
+{
+    std::set<std::string, std::less<>> keys;
+    for (const char* label : BLOCK_LABELS) {
+        for (const fs::path& file : FilesIn(content / "blocks" / label, {".json"})) {
+            const std::string key = file.stem().string();
+            const std::string name = fmt::format("blocks/{}/{}", label, file.filename().string());
+            const auto json = ReadObject(file, name, report);
+            if (!json) continue;
+            if (json->value("name", "") != key) {
+                report.Error("{}: the block's root must be named \"{}\"", name, key);
+                continue;
+            }
+            if (!keys.insert(key).second) {
+                report.Error("{}: another label already holds a block named \"{}\"", name, key);
+                continue;
+            }
+            assets.Entries.push_back({key, "block", {label}, name});
+        }
+    }
+}
+
 } // namespace
 
 AuthoredAssets ListAuthoredAssets(const std::filesystem::path& content)
@@ -153,6 +178,7 @@ AuthoredAssets ListAuthoredAssets(const std::filesystem::path& content)
     std::set<std::string, std::less<>> fonts;
     ListFonts(content, assets, fonts);
     ListLanguages(content, assets, fonts, report);
+    ListBlocks(content, assets, report);
     return assets;
 }
 

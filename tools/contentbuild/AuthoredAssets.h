@@ -8,6 +8,9 @@
 //   lang/<KEY>.json        key <KEY> ("LANG_EN"), type "language-dictionary", label "language"
 //   fonts/<file>.ttf|otf   key: the font's name (Engine::UI::FontNameOfFile), type "font", label "fonts";
 //                          the rich-text names (Engine::UI::FONT_ALIASES) share their face's file
+//   blocks/<label>/<name>.json   key <name>, type "block", label <label> ("easy", "medium", "hard",
+//                          "extra"); a block's root must be named as its file, and a key may be
+//                          used once across the labels
 #include "platform/assets/Manifest.h"
 
 #include <filesystem>
@@ -23,7 +26,7 @@ struct AuthoredAssets {
     std::vector<std::string> Errors; // each also logged
 };
 
-// Lists what `content` holds under lang/ and fonts/ (either may be absent).
+// Lists what `content` holds under lang/, fonts/ and blocks/ (any may be absent).
 AuthoredAssets ListAuthoredAssets(const std::filesystem::path& content);
 
 } // namespace ZP::Tools

@@ -1,21 +1,14 @@
 #include "gameplay/player/PlayerCore.h"
 
-#include "audio/SoundManager.h"
-#include "core/GameMaster.h"
 #include "core/GameUtilities.h"
 #include "core/GlobalVariables.h"
 #include "core/StageLayers.h"
 #include "gameplay/player/Death.h"
 #include "gameplay/player/PlayerAnimation.h"
 #include "gameplay/player/PlayerInput.h"
-#include "gameplay/player/PlayerMovement.h"
 #include "gameplay/player/PlayerVisuals.h"
-#include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
-#include "platform/physics/Physics.h"
-#include "platform/physics/Rigidbody.h"
 #include "platform/scene/Reflect.h"
-#include "platform/scene/Runtime.h"
 #include "platform/scene/Transform.h"
 
 namespace ZP::Player {
@@ -23,36 +16,15 @@ namespace ZP::Player {
 void PlayerCore::Reflect(Engine::Reflector& r)
 {
     Super::Reflect(r);
-    r.Field("_minVelocityToDie", _minVelocityToDie);
+    r.Field("_minVelocityToDie", _parts.MinVelocityToDie);
 }
 
-void PlayerCore::Awake()
-{
-    _input = GetComponent<PlayerInput>();
-    _animation = GetComponent<PlayerAnimation>();
-    _movement = GetComponent<PlayerMovement>();
-    _visuals = GetComponent<PlayerVisuals>();
-}
+void PlayerCore::Awake() { _parts.FindSiblings(*this); }
 
 void PlayerCore::Start()
 {
-    SetUpContactVolume();
+    _parts.SetUpContactVolume(GetGameObject());
     SetPlayerCoreActive(false);
-}
-
-void PlayerCore::SetUpContactVolume()
-{
-    auto* capsule = GetComponent<Engine::CapsuleCollider>();
-    if (!capsule) {
-        Engine::Log::Error("PlayerCore on \"{}\" has no CapsuleCollider; wall contact cannot kill",
-                           GetGameObject().Name());
-        return;
-    }
-    const float height = capsule->Height();
-    const float radius = capsule->Radius();
-    _deathValidatorHalfSize = glm::vec3(0.1f, height * 0.6f * 0.5f, radius * 0.5f);
-    _deathValidatorDelta = glm::vec2(radius - 0.1f, height * 0.5f);
-    _deathValidatorRadius = _deathValidatorHalfSize.y * 0.6f;
 }
 
 PlayerCore& PlayerCore::StartUp(IRunStage& stage)
@@ -60,11 +32,7 @@ PlayerCore& PlayerCore::StartUp(IRunStage& stage)
     _stage = stage;
     _controller = dynamic_cast<Stage::IController*>(&stage);
     _performance = dynamic_cast<IPerformance*>(&stage);
-    if (PlayerVisuals* visuals = Visuals()) {
-        GameMaster& master = GameUtilities::GetGameMaster();
-        visuals->LoadCharacter(master.PlayerCharacterResource() + "_" + master.GetSkinResource(true, ""));
-    }
-    if (auto* capsule = GetComponent<Engine::CapsuleCollider>()) capsule->SetEnabled(true);
+    _parts.StartUp(GetGameObject());
     return *this;
 }
 
@@ -79,16 +47,7 @@ void PlayerCore::SetPlayerCoreActive(bool active)
 void PlayerCore::SetPosition(glm::vec3 position)
 {
     _isDead = false;
-    if (PlayerVisuals* visuals = Visuals()) {
-        visuals->DynamicSombreroOff();
-        visuals->DynamicInstrumentOff();
-        visuals->DynamicOffhandOff();
-    }
-    if (PlayerMovement* movement = Movement()) movement->SetPosition(position);
-    else GetTransform().SetPosition(position);
-    if (PlayerAnimation* animation = Animation()) animation->PlayIdle();
-    for (auto& fx : std::vector<Engine::Ref<IKillable>>(_killableFx))
-        if (IKillable* killable = fx.Get()) killable->IsAlive();
+    _parts.Revive(GetGameObject(), position);
 }
 
 void PlayerCore::PlayerDied(DeathType type)
@@ -96,26 +55,11 @@ void PlayerCore::PlayerDied(DeathType type)
     if (_isDead) return; // one death per attempt
     _isDead = true;
     if (IRunStage* stage = Stage()) stage->RunnerStopped(true);
-    if (PlayerAnimation* animation = Animation()) animation->PlayDead();
     Stage::IController* controller = GetMainController();
-    if (Audio::SoundManager* sound = controller ? controller->GetSound() : nullptr) {
-        if (type == DeathType::Fall) sound->PlayDeadFall();
-        else sound->PlayDead();
-    }
-    if (PlayerMovement* movement = Movement()) movement->AssignDeathEffect(type);
-    for (auto& fx : std::vector<Engine::Ref<IKillable>>(_killableFx))
-        if (IKillable* killable = fx.Get()) killable->IsDead();
+    _parts.DeathEffects(type, controller ? controller->GetSound() : nullptr);
 }
 
-void PlayerCore::RegisterKillableFx(IKillable& fx)
-{
-    Engine::Ref<IKillable> ref(fx);
-    if (!ref) {
-        Engine::Log::Error("PlayerCore: a killable effect that is not a scene object cannot be registered");
-        return;
-    }
-    _killableFx.push_back(ref);
-}
+void PlayerCore::RegisterKillableFx(IKillable& fx) { _parts.RegisterKillableFx(fx); }
 
 void PlayerCore::FinishLineReached(float stopPosition)
 {
@@ -135,12 +79,7 @@ void PlayerCore::RhythmPhaseCompleted(bool success)
     if (PlayerAnimation* animation = Animation()) animation->RhythmPhaseCompleted(success);
 }
 
-void PlayerCore::TurnOffMovement()
-{
-    if (auto* body = GetComponent<Engine::Rigidbody>()) Engine::Destroy(body);
-    if (auto* capsule = GetComponent<Engine::CapsuleCollider>()) Engine::Destroy(capsule);
-    if (PlayerMovement* movement = Movement()) movement->SetEnabled(false);
-}
+void PlayerCore::TurnOffMovement() { _parts.TurnOffMovement(GetGameObject()); }
 
 void PlayerCore::ApplyJump()
 {
@@ -161,11 +100,7 @@ glm::vec3 PlayerCore::GetGroundedPosition(glm::vec3 raw)
 IPerformance* PlayerCore::GetPerformanceController() { return _performance.Get(); }
 Stage::IController* PlayerCore::GetMainController() { return _controller.Get(); }
 
-void PlayerCore::FixedUpdate()
-{
-    PlayerMovement* movement = Movement();
-    _checkingForContact = !_isLocked && movement && movement->Velocity().x < _minVelocityToDie;
-}
+void PlayerCore::FixedUpdate() { _checkingForContact = _parts.HeldBack(_isLocked); }
 
 void PlayerCore::Update()
 {
@@ -176,16 +111,8 @@ void PlayerCore::Update()
 // Running into terrain only kills when the runner is actually held back by it.
 void PlayerCore::CheckWallContact()
 {
-    PlayerMovement* movement = Movement();
-    if (!movement || !Stage()) return;
-    const Engine::Transform& transform = GetTransform();
-    const glm::vec3 center = transform.Position() + transform.Right() * _deathValidatorDelta.x +
-                             transform.Up() * _deathValidatorDelta.y;
-    const bool touching =
-        movement->IsGrounded()
-            ? !Engine::Physics::OverlapBox(center, _deathValidatorHalfSize, transform.Rotation(), ScenarioMask()).empty()
-            : !Engine::Physics::OverlapSphere(center, _deathValidatorRadius, ScenarioMask()).empty();
-    if (touching) PlayerDied(DeathType::Collision);
+    if (!Stage()) return;
+    if (_parts.TouchesTerrain(GetGameObject(), ScenarioMask(), false)) PlayerDied(DeathType::Collision);
 }
 
 void PlayerCore::CheckFinishStop()
@@ -207,9 +134,7 @@ void PlayerCore::OnTriggerEnter(Engine::Collider& other)
         if (auto* death = object.GetComponent<Death>()) {
             PlayerDied(death->GetDeathType());
         } else if (auto* trampoline = object.GetComponent<ITrampoline>()) {
-            trampoline->SetAvailable(true);
-            if (PlayerVisuals* visuals = Visuals()) visuals->SetTrampolinePosition(object.GetTransform().Position());
-            if (PlayerMovement* movement = Movement()) movement->JumpModifierOn(trampoline->IsMidAir());
+            _parts.TrampolineEntered(object, *trampoline);
         }
     } else if (object.CompareTag(Stage::TAG_NOTE)) {
         if (IRunStage* stage = Stage()) stage->NotePickedUp(object.GetTransform().Position());
@@ -223,8 +148,7 @@ void PlayerCore::OnTriggerExit(Engine::Collider& other)
     if (!object.CompareTag(Stage::TAG_INTERACTIVE)) return;
     auto* trampoline = object.GetComponent<ITrampoline>();
     if (!trampoline) return;
-    trampoline->SetAvailable(false);
-    if (PlayerMovement* movement = Movement()) movement->JumpModifierOff();
+    _parts.TrampolineLeft(*trampoline);
 }
 
 } // namespace ZP::Player

@@ -8,22 +8,20 @@
 #include "gameplay/player/IController.h"
 #include "gameplay/player/IPlayable.h"
 #include "gameplay/player/IRunStage.h"
+#include "gameplay/player/RunnerParts.h"
 #include "platform/scene/Component.h"
 
-#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
-
-#include <vector>
 
 namespace ZP::Player {
 
 class PlayerCore : public Engine::Behaviour, public IPlayable {
     ZP_COMPONENT(PlayerCore, Engine::Behaviour)
 public:
-    PlayerInput* Input() const { return _input.Get(); }
-    PlayerAnimation* Animation() const { return _animation.Get(); }
-    PlayerMovement* Movement() const { return _movement.Get(); }
-    PlayerVisuals* Visuals() const { return _visuals.Get(); }
+    PlayerInput* Input() const { return _parts.Input(); }
+    PlayerAnimation* Animation() const { return _parts.Animation(); }
+    PlayerMovement* Movement() const { return _parts.Movement(); }
+    PlayerVisuals* Visuals() const { return _parts.Visuals(); }
 
     // `stage` is also the IController and IPerformance the runner's parts reach through it.
     PlayerCore& StartUp(IRunStage& stage);
@@ -60,7 +58,6 @@ public:
     void OnTriggerExit(Engine::Collider& other) override;
 
 private:
-    void SetUpContactVolume();
     void CheckWallContact();
     void CheckFinishStop();
     uint32_t ScenarioMask() const;
@@ -75,15 +72,9 @@ private:
     bool _checkingForContact = false;
     bool _checkingForStop = false;
     float _stopPosition = 0.0f;
-    float _minVelocityToDie = 2.0f;
-    float _deathValidatorRadius = 0.0f;
-    glm::vec2 _deathValidatorDelta{0.0f};
-    glm::vec3 _deathValidatorHalfSize{0.0f};
-    std::vector<Engine::Ref<IKillable>> _killableFx;
-    Engine::Ref<PlayerInput> _input;
-    Engine::Ref<PlayerAnimation> _animation;
-    Engine::Ref<PlayerMovement> _movement;
-    Engine::Ref<PlayerVisuals> _visuals;
+    // The siblings, the contact volume (_minVelocityToDie, the validator's sizes) and the
+    // killable effects.
+    RunnerParts _parts;
 };
 
 } // namespace ZP::Player

@@ -1,9 +1,11 @@
 #pragma once
-// The bot at the controls of the serenata: after the boot it goes to the serenata scene, plays
-// a number of waves perfectly with the lane keys, then presses a lane with no note on purpose,
-// and on the results panel retries or exits. It writes the JSON summary once the run's coins
-// are banked and the retry's first wave or the menu is reached, and ends the game.
+// The bot at the controls of a wave mode. After the boot it goes to the mode's scene and plays
+// a number of waves as a player would (the serenata with the lane keys, the endless runner with
+// the jump key), then fails on purpose (a lane pressed with no note; no more jumps), and on the
+// results panel retries or exits. It writes the JSON summary once the run's coins are banked and
+// the retry's first wave or the menu is reached, and ends the game.
 #include "autoplay/RhythmPilot.h"
+#include "autoplay/RunnerPilot.h"
 #include "core/GameData.h"
 #include "platform/scene/Runtime.h"
 
@@ -19,9 +21,20 @@ namespace ZP::Serenata {
 class SerenataController;
 }
 
+namespace ZP::Endless {
+class EndlessController;
+}
+
+namespace ZP::Gameplay {
+class IWaveGame;
+}
+
 namespace ZP::Autoplay {
 
-struct SerenataSettings {
+enum class WaveMode { serenata, endless };
+
+struct WaveBotSettings {
+    WaveMode Mode = WaveMode::serenata;
     std::optional<Gamedata::Mariachi> Character;
     // Waves won before the mistake.
     int Waves = 3;
@@ -34,24 +47,31 @@ struct SerenataSettings {
     bool QuitWhenDone = true;
 };
 
-struct SerenataWaveReport {
+struct WaveReport {
     int Wave = 0;
+    // The serenata: the wave's notes and their travel time.
     int Notes = 0;
     float NoteDuration = 0.0f;
+    // The endless mode: the wave's blocks, in order, and the jumps made.
+    std::vector<std::string> Blocks;
+    int Jumps = 0;
     int Coins = 0;
     bool Won = false;
     // The process's peak memory so far, when the wave began (a soak shows a leak here).
     double PeakRssMiB = 0.0;
 };
 
-struct SerenataRunReport {
+struct WaveRunReport {
+    WaveMode Mode = WaveMode::serenata;
     std::string Character;
     bool Finished = false;
     int WavesWon = 0;
     int FailedWave = 0;
-    std::vector<SerenataWaveReport> Waves;
+    std::vector<WaveReport> Waves;
+    // The serenata's perfect and good hits of the failed run.
     int Perfect = 0;
     int Good = 0;
+    int Jumps = 0;
     int RunCoins = 0;
     int Banked = 0;
     int WalletBefore = 0;
@@ -69,30 +89,34 @@ struct SerenataRunReport {
     std::string ToJson() const;
 };
 
-class SerenataAutoplay final : public Engine::FrameSystem {
+class WaveAutoplay final : public Engine::FrameSystem {
 public:
-    explicit SerenataAutoplay(SerenataSettings settings);
-    ~SerenataAutoplay() override;
+    explicit WaveAutoplay(WaveBotSettings settings);
+    ~WaveAutoplay() override;
 
     int Order() const override { return -2000; }
     void OnFrameStart() override;
     void OnWorldCleared() override;
 
     bool Done() const { return _done; }
-    const SerenataRunReport& Report() const { return _report; }
+    const WaveRunReport& Report() const { return _report; }
     int ExitCode() const { return _done && _report.Finished ? 0 : 1; }
     void Finish(std::string gaveUp);
 
 private:
     void Launch();
     void TrackScene();
-    void Play(Serenata::SerenataController& main);
-    void TrackWaves(Serenata::SerenataController& main);
+    void Play(Gameplay::IWaveGame& main);
+    void TrackWaves(Gameplay::IWaveGame& main);
+    // This frame's presses while a wave plays.
+    void PlaySerenata(Serenata::SerenataController& main);
+    void PlayEndless(Endless::EndlessController& main);
+    bool Leaving() const;
     bool Click(Engine::GameObject* object);
     void ReleaseInputs();
 
-    SerenataSettings _settings;
-    SerenataRunReport _report;
+    WaveBotSettings _settings;
+    WaveRunReport _report;
     bool _launched = false;
     bool _done = false;
     bool _sawScene = false;
@@ -105,8 +129,12 @@ private:
     double _lastClick = -10.0;
     std::optional<glm::vec2> _mouseHeld;
     std::optional<int> _laneHeld;
-    Engine::Ref<Serenata::SerenataController> _main;
+    bool _jumpHeld = false;
+    Engine::Ref<Engine::GameObject> _controller;
+    Engine::Ref<Serenata::SerenataController> _serenata;
+    Engine::Ref<Endless::EndlessController> _endless;
     RhythmPilot _pilot;
+    RunnerPilot _runner;
     std::chrono::steady_clock::time_point _wallStart;
 };
 
