@@ -43,10 +43,11 @@
 #include "platform/services/Analytics.h"
 #include "platform/tween/Tween.h"
 #include "ui/ingame/WaveLimbo.h"
+#include "ui/ingame/WaveRun.h"
 
 #include <nlohmann/json.hpp>
 
-#include <cmath>
+#include <algorithm>
 
 namespace ZP::Endless {
 
@@ -60,12 +61,7 @@ constexpr float GATE_FX_DELAY = 0.3f;
 constexpr float END_WAVE_DELAY = 1.0f;
 constexpr float COINS_HUD_DELAY = 0.02f;
 constexpr int SYSTEM_SLEEP_TIMEOUT = 120;
-constexpr const char* SHARE_SCREEN_RESOURCE = "UI/ShareScreen";
 
-int32_t Boosted(int32_t coins)
-{
-    return static_cast<int32_t>(std::ceil(GV::COINS_BOOST_MULTIPLIER * static_cast<float>(coins)));
-}
 
 } // namespace
 
@@ -397,7 +393,7 @@ void EndlessController::LimboAnimationStart(LimboTransitionType transition)
     if (limbo) {
         limbo->GetGameObject().SetActive(true);
         limbo->Animate(transition);
-        limbo->SetNewCoinsValue(Boosted(EndlessCoins));
+        limbo->SetNewCoinsValue(Gameplay::BoostedCoins(EndlessCoins));
     }
     if (transition == LimboTransitionType::last || Restart)
         Engine::Tween::DelayedCall(*this, BANKING_DELAY, [this] { AddEndlessCoinsToPlayerCoins(); });
@@ -482,16 +478,8 @@ void EndlessController::AddEndlessCoinsToPlayerCoins()
     GameMaster& master = *Master;
     const int32_t waves = Results ? Results->Waves : 1;
     master.SetEndlessHiScore(waves, EndlessCoins);
-    const int32_t before = master.PlayerCoins();
-    const int32_t amount = Boosted(EndlessCoins);
-    if (amount > 0) master.ModifyPlayerCoins(amount, true);
-    const int32_t after = master.PlayerCoins();
-    if (Gameplay::LimboEndlessController* limbo = _limbo.Get()) limbo->AnimateCoins(amount, 0, before, after, true);
-    if (EndlessUI* ui = UI.Get()) {
-        ui->AnimateRunCoins(amount, 0);
-        ui->AnimateWallet(before, after);
-    }
-    Engine::Log::Info("Endless: banked {} coins (wave {}), wallet {} -> {}", amount, waves, before, after);
+    const int32_t amount = Gameplay::BankWaveCoins(master, EndlessCoins, _limbo.Get(), UI.Get());
+    Engine::Log::Info("Endless: banked {} coins (wave {}), wallet {}", amount, waves, master.PlayerCoins());
     EndlessCoins = 0;
     Results.reset();
     Restart = false;
@@ -521,40 +509,18 @@ Engine::Audio::AudioSource* EndlessController::EffectsSource() { return Sound ? 
 
 void EndlessController::ShowShareScreen()
 {
-    auto open = [this] {
-        if (!_shareScreen && Engine::Resources::Exists(SHARE_SCREEN_RESOURCE))
-            if (Engine::GameObject* screen = Engine::Resources::Instantiate(SHARE_SCREEN_RESOURCE, &GetTransform()))
-                _shareScreen = screen->GetComponent<Stage::IShareScreen>();
-        Stage::IShareScreen* share = _shareScreen.Get();
-        if (!share) {
-            Engine::Tween::DelayedCall(*this, 0.0f, [this] { ShareScreenDismissed(false); });
-            return;
-        }
-        share->GetGameObject().SetActive(true);
-        share->SetValues("11", std::to_string(Results ? Results->Waves : 1), Results ? Results->Coins : 0, GetGameObject(),
-                         std::string());
-    };
-    if (EndlessUI* ui = UI.Get()) ui->ShowBlocker(open);
-    else open();
+    _share.Open(*this, UI.Get(), "11", Results ? Results->Waves : 1, Results ? Results->Coins : 0,
+                [this] { ShareScreenDismissed(false); });
 }
 
 void EndlessController::ShareScreenDismissed(bool shareSkinUnlocked)
 {
-    auto released = [this, shareSkinUnlocked] {
-        if (EndlessUI* ui = UI.Get()) ui->ReleaseShareButton();
-        if (shareSkinUnlocked)
-            if (auto* achievements = _achievementManager.Get()) achievements->Check("10");
-    };
-    if (EndlessUI* ui = UI.Get()) ui->HideBlocker(released);
-    else released();
+    Gameplay::WaveShare::Dismissed(UI.Get(), _achievementManager.Get(), shareSkinUnlocked);
 }
 
 void EndlessController::CreateShared3dPortrait(Engine::GameObject& character)
 {
-    if (!_shareScreen && Engine::Resources::Exists(SHARE_SCREEN_RESOURCE))
-        if (Engine::GameObject* screen = Engine::Resources::Instantiate(SHARE_SCREEN_RESOURCE, &GetTransform()))
-            _shareScreen = screen->GetComponent<Stage::IShareScreen>();
-    if (Stage::IShareScreen* share = _shareScreen.Get())
+    if (Stage::IShareScreen* share = _share.Screen(*this))
         if (Engine::Transform* player = GetPlayerTransform()) share->CreateShare3D(character, &player->GetGameObject());
 }
 

@@ -15,6 +15,7 @@
 #include "gameplay/player/IController.h"
 #include "platform/scene/Component.h"
 #include "ui/ingame/IWaveGame.h"
+#include "ui/ingame/WaveRun.h"
 
 #include <cstdint>
 #include <optional>
@@ -176,7 +177,7 @@ private:
     Engine::Ref<Dynablocks::EndlessShufflerParams> _shufflerParams;
     Engine::Ref<Stage::FxManager> _fx;
     Engine::Ref<Gameplay::LimboEndlessController> _limbo;
-    Engine::Ref<Stage::IShareScreen> _shareScreen;
+    Gameplay::WaveShare _share;
     Engine::Ref<Achievements::AchievementManager> _achievementManager;
     bool _isSceneVirgin = true;
     bool _isBusy = false;

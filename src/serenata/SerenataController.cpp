@@ -28,6 +28,7 @@
 #include "serenata/SerenataUI.h"
 #include "serenata/SerenataVisuals.h"
 #include "ui/ingame/WaveLimbo.h"
+#include "ui/ingame/WaveRun.h"
 
 #include <nlohmann/json.hpp>
 
@@ -44,7 +45,6 @@ constexpr float RETRY_FIRST_DELAY = 1.2f;
 constexpr float LIMBO_SLIDE_OUT_WAIT = 1.3f;
 // The display's own dimming time while the game waits on the pause panel.
 constexpr int SYSTEM_SLEEP_TIMEOUT = 120;
-constexpr const char* SHARE_SCREEN_RESOURCE = "UI/ShareScreen";
 
 // Round to nearest, ties to even, in 32-bit float.
 float RoundEven(float value) { return std::nearbyint(value); }
@@ -57,10 +57,6 @@ float Steps(float step, int32_t k)
     return sum;
 }
 
-int32_t Boosted(int32_t coins)
-{
-    return static_cast<int32_t>(std::ceil(GV::COINS_BOOST_MULTIPLIER * static_cast<float>(coins)));
-}
 
 } // namespace
 
@@ -279,7 +275,7 @@ void SerenataController::LimboAnimationStart(LimboTransitionType transition)
     if (Gameplay::LimboSerenataController* limbo = _limbo.Get()) {
         limbo->GetGameObject().SetActive(true);
         limbo->Animate(transition);
-        limbo->SetNewCoinsValue(Boosted(SerenataCoins));
+        limbo->SetNewCoinsValue(Gameplay::BoostedCoins(SerenataCoins));
     }
     if (transition == LimboTransitionType::last || Restart)
         Engine::Tween::DelayedCall(*this, BANKING_DELAY, [this] { AddSerenataCoinsToPlayerCoins(); });
@@ -367,16 +363,8 @@ void SerenataController::AddSerenataCoinsToPlayerCoins()
     GameMaster& master = *Master;
     const int32_t wave = Results ? Results->Wave : 1;
     master.SetSerenataHiScore(wave, SerenataCoins);
-    const int32_t before = master.PlayerCoins();
-    const int32_t amount = Boosted(SerenataCoins);
-    if (amount > 0) master.ModifyPlayerCoins(amount, true);
-    const int32_t after = master.PlayerCoins();
-    if (Gameplay::LimboSerenataController* limbo = _limbo.Get()) limbo->AnimateCoins(amount, 0, before, after, true);
-    if (SerenataUI* ui = UI.Get()) {
-        ui->AnimateRunCoins(amount, 0);
-        ui->AnimateWallet(before, after);
-    }
-    Engine::Log::Info("Serenata: banked {} coins (wave {}), wallet {} -> {}", amount, wave, before, after);
+    const int32_t amount = Gameplay::BankWaveCoins(master, SerenataCoins, _limbo.Get(), UI.Get());
+    Engine::Log::Info("Serenata: banked {} coins (wave {}), wallet {}", amount, wave, master.PlayerCoins());
     SerenataCoins = 0;
     Results.reset();
     Restart = false;
@@ -413,37 +401,21 @@ Engine::Audio::AudioSource* SerenataController::EffectsSource() { return Sound ?
 
 void SerenataController::ShowShareScreen()
 {
-    auto open = [this] {
-        if (!_shareScreen && Engine::Resources::Exists(SHARE_SCREEN_RESOURCE))
-            if (Engine::GameObject* screen = Engine::Resources::Instantiate(SHARE_SCREEN_RESOURCE, &GetTransform())) {
-                _shareScreen = screen->GetComponent<Stage::IShareScreen>();
-                if (Stage::IShareScreen* share = _shareScreen.Get())
-                    if (SerenataVisuals* visuals = Visuals.Get())
-                        if (Engine::GameObject* character = visuals->Character())
-                            share->CreateShare3D(*character, character);
-            }
-        Stage::IShareScreen* share = _shareScreen.Get();
-        if (!share) {
-            Engine::Tween::DelayedCall(*this, 0.0f, [this] { ShareScreenDismissed(false); });
-            return;
-        }
-        share->GetGameObject().SetActive(true);
-        const int32_t wave = Results ? Results->Wave : 1;
-        share->SetValues("12", std::to_string(wave), Results ? Results->Coins : 0, GetGameObject(), std::string());
-    };
-    if (SerenataUI* ui = UI.Get()) ui->ShowBlocker(open);
-    else open();
+    // The portrait is made from the mariachi the first time the card is shown.
+    if (!_portraitMade)
+        if (Stage::IShareScreen* share = _share.Screen(*this))
+            if (SerenataVisuals* visuals = Visuals.Get())
+                if (Engine::GameObject* character = visuals->Character()) {
+                    share->CreateShare3D(*character, character);
+                    _portraitMade = true;
+                }
+    _share.Open(*this, UI.Get(), "12", Results ? Results->Wave : 1, Results ? Results->Coins : 0,
+                [this] { ShareScreenDismissed(false); });
 }
 
 void SerenataController::ShareScreenDismissed(bool shareSkinUnlocked)
 {
-    auto released = [this, shareSkinUnlocked] {
-        if (SerenataUI* ui = UI.Get()) ui->ReleaseShareButton();
-        if (shareSkinUnlocked)
-            if (auto* achievements = _achievementManager.Get()) achievements->Check("10");
-    };
-    if (SerenataUI* ui = UI.Get()) ui->HideBlocker(released);
-    else released();
+    Gameplay::WaveShare::Dismissed(UI.Get(), _achievementManager.Get(), shareSkinUnlocked);
 }
 
 } // namespace ZP::Serenata

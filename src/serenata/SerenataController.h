@@ -9,6 +9,7 @@
 #include "platform/scene/Component.h"
 #include "serenata/SerenataResults.h"
 #include "ui/ingame/IWaveGame.h"
+#include "ui/ingame/WaveRun.h"
 
 #include <cstdint>
 #include <optional>
@@ -131,7 +132,8 @@ private:
     Engine::Ref<Audio::GameplayMusic> _music;
     float _initialHoldTime = 2.0f;
     Engine::Ref<Gameplay::LimboSerenataController> _limbo;
-    Engine::Ref<Stage::IShareScreen> _shareScreen;
+    Gameplay::WaveShare _share;
+    bool _portraitMade = false;
     Engine::Ref<Achievements::AchievementManager> _achievementManager;
     bool _openingStarted = false;
     bool _trackReady = false;

@@ -278,3 +278,24 @@ TEST_F(SerenataScene, ALateTrackDoesNotPlayOverTheResults)
     main.LoadTrackComplete();
     EXPECT_FALSE(main.MusicPlaying());
 }
+
+// The results' share opens the card over a blocker; closing it after a share that unlocked the
+// skin sends its achievement and gives the results' buttons back.
+TEST_F(SerenataScene, TheShareCardOpensOverTheResultsAndItsDismissalSendsTheShareAchievement)
+{
+    SerenataController& main = UntilScrolling();
+    main.Rhythm->ClearNotes();
+    Tap(Input::Key::D);
+    RunSeconds(3.5);
+    main.ShowShareScreen();
+    RunSeconds(1.0);
+    GameObject* card = nullptr;
+    for (Transform* child : main.GetTransform().Children())
+        if (child->GetGameObject().Name().find("Share") != std::string::npos) card = &child->GetGameObject();
+    ASSERT_NE(card, nullptr) << "the share card is made under the controller";
+    EXPECT_TRUE(card->ActiveSelf());
+    main.ShareScreenDismissed(true);
+    RunSeconds(1.0);
+    EXPECT_EQ(_unlocked, std::vector<std::string>{"10"});
+    EXPECT_FALSE(main.UI->ResultsButtonsLocked());
+}
