@@ -62,23 +62,11 @@ constexpr float END_WAVE_DELAY = 1.0f;
 constexpr float COINS_HUD_DELAY = 0.02f;
 constexpr int SYSTEM_SLEEP_TIMEOUT = 120;
 
-
 } // namespace
 
 std::vector<std::string_view> EndlessAchievements(int32_t coins, int32_t wave)
 {
-    struct Threshold {
-        bool ByWave;
-        int32_t Value;
-        std::string_view Id;
-    };
-    constexpr Threshold THRESHOLDS[] = {{false, 1000, "18"},  {false, 5000, "19"},  {false, 9000, "20"},
-                                        {false, 25000, "21"}, {false, 50000, "22"}, {false, 100000, "23"},
-                                        {true, 5, "31"},      {true, 25, "32"}};
-    std::vector<std::string_view> ids;
-    for (const Threshold& threshold : THRESHOLDS)
-        if ((threshold.ByWave ? wave : coins) >= threshold.Value) ids.push_back(threshold.Id);
-    return ids;
+    return Gameplay::WaveRunAchievements(coins, wave, "31", "32");
 }
 
 // Start-up and readiness ---------------------------------------------------------------------

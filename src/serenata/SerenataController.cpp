@@ -76,18 +76,7 @@ SerenataCoinValues CoinValuesForWave(int32_t wave)
 
 std::vector<std::string_view> SerenataAchievements(int32_t coins, int32_t wave)
 {
-    struct Threshold {
-        bool ByWave;
-        int32_t Value;
-        std::string_view Id;
-    };
-    constexpr Threshold THRESHOLDS[] = {{false, 1000, "18"},  {false, 5000, "19"},   {false, 9000, "20"},
-                                        {false, 25000, "21"}, {false, 50000, "22"},  {false, 100000, "23"},
-                                        {true, 5, "29"},      {true, 25, "30"}};
-    std::vector<std::string_view> ids;
-    for (const Threshold& threshold : THRESHOLDS)
-        if ((threshold.ByWave ? wave : coins) >= threshold.Value) ids.push_back(threshold.Id);
-    return ids;
+    return Gameplay::WaveRunAchievements(coins, wave, "29", "30");
 }
 
 // Start-up and readiness ---------------------------------------------------------------------

@@ -19,6 +19,23 @@ namespace {
 constexpr const char* SHARE_SCREEN_RESOURCE = "UI/ShareScreen";
 }
 
+std::vector<std::string_view> WaveRunAchievements(int32_t coins, int32_t wave, std::string_view wave5Id,
+                                                  std::string_view wave25Id)
+{
+    struct Threshold {
+        int32_t Coins;
+        std::string_view Id;
+    };
+    constexpr Threshold COIN_THRESHOLDS[] = {{1000, "18"},  {5000, "19"},  {9000, "20"},
+                                             {25000, "21"}, {50000, "22"}, {100000, "23"}};
+    std::vector<std::string_view> ids;
+    for (const Threshold& threshold : COIN_THRESHOLDS)
+        if (coins >= threshold.Coins) ids.push_back(threshold.Id);
+    if (wave >= 5) ids.push_back(wave5Id);
+    if (wave >= 25) ids.push_back(wave25Id);
+    return ids;
+}
+
 int32_t BoostedCoins(int32_t coins)
 {
     return static_cast<int32_t>(std::ceil(GlobalVariables::COINS_BOOST_MULTIPLIER * static_cast<float>(coins)));

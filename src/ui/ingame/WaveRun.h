@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace Engine {
 class Behaviour;
@@ -28,6 +30,11 @@ namespace ZP::Gameplay {
 
 class WaveHud;
 class WaveLimbo;
+
+// The achievements a lost run earns, lowest first: the shared coin thresholds, then the mode's
+// own ids for reaching wave 5 and wave 25.
+std::vector<std::string_view> WaveRunAchievements(int32_t coins, int32_t wave, std::string_view wave5Id,
+                                                  std::string_view wave25Id);
 
 // ⌈COINS_BOOST_MULTIPLIER × coins⌉, in 32-bit float: what a run's coins are worth banked.
 int32_t BoostedCoins(int32_t coins);
