@@ -1,22 +1,18 @@
 // The endless scene end to end, headless: the real blocks, shuffler, builder and runner through
 // the frame loop; a death's achievements and banking, and the races around a wave's end.
-#include "support/SceneTest.h"
+#include "support/WaveSceneTest.h"
 
-#include "achievements/AchievementManager.h"
 #include "core/Boot.h"
 #include "core/GameMaster.h"
 #include "core/GameUtilities.h"
-#include "datastorage/Records.h"
 #include "endless/EndlessController.h"
 #include "endless/EndlessPlayer.h"
 #include "endless/EndlessShuffler.h"
 #include "endless/EndlessUI.h"
 #include "endless/EndlessVisuals.h"
-#include "language/LanguageManager.h"
 #include "platform/input/Input.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/SceneManager.h"
-#include "platform/services/Analytics.h"
 
 #include <string>
 #include <vector>
@@ -26,74 +22,29 @@ using namespace ZP::Endless;
 
 namespace {
 
-class EndlessScene : public ZP::Testing::SceneTest {
+class EndlessScene : public ZP::Testing::WaveSceneTest {
 protected:
     void SetUp() override
     {
-        SceneTest::SetUp();
+        WaveSceneTest::SetUp();
         // The libraries outlive scenes, not a reset world.
         EndlessShuffler::ResetForTesting();
-        Analytics::SetForwarder([this](std::string_view line) { _events.emplace_back(line); });
-        ZP::Achievements::AchievementManager::SetUnlockObserver(
-            [this](const std::string& id) { _unlocked.push_back(id); });
     }
     void TearDown() override
     {
-        ZP::Achievements::AchievementManager::SetUnlockObserver({});
-        Analytics::SetForwarder({});
-        SceneTest::TearDown();
+        WaveSceneTest::TearDown();
         EndlessShuffler::ResetForTesting();
     }
 
-    // What the menu's endless entry does; then the first wave running.
+    // The endless entry pressed, then the first wave running.
     static EndlessController& UntilRunning(int walletCoins = 0)
     {
-        ZP::GameMaster& master = ZP::GameUtilities::GetGameMaster();
-        const ZP::Language::LanguageManager& language = ZP::Language::Manager();
-        for (int frame = 0; frame < 600 && (language.LoadedLanguageAddress().empty() || !language.FontsLoaded()); ++frame)
-            Frames(1);
-        ZP::DataStorage::LoadMenuRecords(ZP::DataStorage::Of(master), ZP::Gamedata::GameData::Get());
-        master.SetStageResource(std::string(ZP::GameUtilities::ENDLESS_RESOURCE), false);
-        master.SetActiveMariachi(ZP::Gamedata::Mariachi::tito);
-        master.ModifyPlayerCoins(walletCoins - master.PlayerCoins(), false);
-        SceneManager::LoadScene(ZP::SCENE_ENDLESS);
-        Frames(2);
-        EndlessController& main = Main();
+        EnterMode(ZP::GameUtilities::ENDLESS_RESOURCE, ZP::SCENE_ENDLESS, walletCoins);
+        EndlessController& main = Controller<EndlessController>();
         const float took = RunUntil([&] { return main.IsPlaying; }, 40.0f);
         EXPECT_LT(took, 40.0f) << "the first wave never started";
         return main;
     }
-
-    static EndlessController& Main()
-    {
-        GameObject* controller = GameObject::FindWithTag("GameController");
-        auto* main = controller ? controller->GetComponent<EndlessController>() : nullptr;
-        EXPECT_NE(main, nullptr);
-        return *main;
-    }
-
-    template <class F>
-    static float RunUntil(F done, float limit = 30.0f)
-    {
-        float elapsed = 0.0f;
-        while (!done() && elapsed < limit) {
-            Frames(1);
-            elapsed += ZP::Testing::FRAME;
-        }
-        return elapsed;
-    }
-
-    static bool InMenu() { return SceneManager::GetActiveScene().BuildIndex == ZP::SCENE_MENU; }
-
-    bool EventSent(std::string_view name) const
-    {
-        for (const std::string& line : _events)
-            if (line.find("\"event\":\"" + std::string(name) + "\"") != std::string::npos) return true;
-        return false;
-    }
-
-    std::vector<std::string> _events;
-    std::vector<std::string> _unlocked;
 };
 
 } // namespace

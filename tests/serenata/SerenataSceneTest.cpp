@@ -1,20 +1,16 @@
 // The serenata scene end to end, headless: waves played, won and failed through the real frame
 // loop and the lane keys, banking, the limbo between waves, and the races around the exit.
-#include "support/SceneTest.h"
+#include "support/WaveSceneTest.h"
 
-#include "achievements/AchievementManager.h"
 #include "core/Boot.h"
 #include "core/GameMaster.h"
 #include "core/GameUtilities.h"
-#include "datastorage/Records.h"
 #include "gameplay/rhythm/NoteController.h"
-#include "language/LanguageManager.h"
 #include "platform/input/Input.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/Time.h"
 #include "platform/scene/Transform.h"
-#include "platform/services/Analytics.h"
 #include "platform/ui/Widgets.h"
 #include "serenata/SerenataController.h"
 #include "serenata/SerenataRhythm.h"
@@ -31,58 +27,14 @@ using ZP::NoteType;
 
 namespace {
 
-class SerenataScene : public ZP::Testing::SceneTest {
+class SerenataScene : public ZP::Testing::WaveSceneTest {
 protected:
-    void SetUp() override
-    {
-        SceneTest::SetUp();
-        Analytics::SetForwarder([this](std::string_view line) { _events.emplace_back(line); });
-        ZP::Achievements::AchievementManager::SetUnlockObserver(
-            [this](const std::string& id) { _unlocked.push_back(id); });
-    }
-    void TearDown() override
-    {
-        ZP::Achievements::AchievementManager::SetUnlockObserver({});
-        Analytics::SetForwarder({});
-        SceneTest::TearDown();
-    }
-
-    // What the menu's serenata entry does.
     static ZP::GameMaster& EnterSerenata(int walletCoins = 0)
     {
-        ZP::GameMaster& master = ZP::GameUtilities::GetGameMaster();
-        const ZP::Language::LanguageManager& language = ZP::Language::Manager();
-        for (int frame = 0; frame < 600 && (language.LoadedLanguageAddress().empty() || !language.FontsLoaded()); ++frame)
-            Frames(1);
-        // The menu has loaded the records by the time its serenata entry is pressed.
-        ZP::DataStorage::LoadMenuRecords(ZP::DataStorage::Of(master), ZP::Gamedata::GameData::Get());
-        master.SetStageResource(std::string(ZP::GameUtilities::SERENATA_RESOURCE), false);
-        master.SetActiveMariachi(ZP::Gamedata::Mariachi::tito);
-        master.ModifyPlayerCoins(walletCoins - master.PlayerCoins(), false);
-        SceneManager::LoadScene(ZP::SCENE_SERENATA);
-        Frames(2);
-        return master;
+        return EnterMode(ZP::GameUtilities::SERENATA_RESOURCE, ZP::SCENE_SERENATA, walletCoins);
     }
 
-    static SerenataController& Main()
-    {
-        GameObject* controller = GameObject::FindWithTag("GameController");
-        EXPECT_NE(controller, nullptr);
-        auto* main = controller ? controller->GetComponent<SerenataController>() : nullptr;
-        EXPECT_NE(main, nullptr);
-        return *main;
-    }
-
-    template <class F>
-    static float RunUntil(F done, float limit = 30.0f)
-    {
-        float elapsed = 0.0f;
-        while (!done() && elapsed < limit) {
-            Frames(1);
-            elapsed += ZP::Testing::FRAME;
-        }
-        return elapsed;
-    }
+    static SerenataController& Main() { return Controller<SerenataController>(); }
 
     // The first wave is scrolling.
     static SerenataController& UntilScrolling()
@@ -102,15 +54,6 @@ protected:
         Frames(1);
     }
 
-    bool EventSent(std::string_view name) const
-    {
-        for (const std::string& line : _events)
-            if (line.find("\"event\":\"" + std::string(name) + "\"") != std::string::npos) return true;
-        return false;
-    }
-
-    std::vector<std::string> _events;
-    std::vector<std::string> _unlocked;
 };
 
 } // namespace
@@ -148,8 +91,8 @@ TEST_F(SerenataScene, AMistakeOnWaveOneEndsTheRunAndTheExitBanksNothing)
     EXPECT_TRUE(_unlocked.empty());
     EXPECT_TRUE(EventSent("NeverendingSerenata"));
     main.ExitSerenataPre();
-    RunUntil([] { return SceneManager::GetActiveScene().BuildIndex == ZP::SCENE_MENU; }, 10.0f);
-    EXPECT_EQ(SceneManager::GetActiveScene().BuildIndex, ZP::SCENE_MENU);
+    RunUntil([] { return InMenu(); }, 10.0f);
+    EXPECT_TRUE(InMenu());
     EXPECT_EQ(master.PlayerCoins(), 0);
     EXPECT_EQ(master.SerenataHighWave(), 1);
     EXPECT_EQ(master.SerenataHighScore(), 0);
@@ -233,8 +176,8 @@ TEST_F(SerenataScene, TheRacesAroundTheEndOfAWaveAreSettledForTheExit)
         EXPECT_FALSE(main.IsPlaying);
         EXPECT_EQ(main.Wave, 1);
         EXPECT_FALSE(EventSent("NeverendingSerenata")) << "a quit run is not a failed one";
-        RunUntil([] { return SceneManager::GetActiveScene().BuildIndex == ZP::SCENE_MENU; }, 10.0f);
-        EXPECT_EQ(SceneManager::GetActiveScene().BuildIndex, ZP::SCENE_MENU);
+        RunUntil([] { return InMenu(); }, 10.0f);
+        EXPECT_TRUE(InMenu());
     }
 }
 
